@@ -1,0 +1,103 @@
+#include "core/models/korbly_item.h"
+
+#include <QByteArray>
+
+#include <cmath>
+
+namespace korbly {
+
+Json RavivavIvez::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["name"] = toStd(name);
+    j["nameTranslations"] = jsonOderNull(nameTranslations);
+    j["bemerkung"] = jsonOderNull(bemerkung);
+    j["anzahl"] = anzahl;
+    j["istErledigt"] = istErledigt;
+    j["kategorie"] = jsonOderNull(kategorie);
+    j["menge"] = jsonOderNull(menge);
+    j["einheit"] = einheit ? Json(position(*einheit)) : Json(nullptr);
+    j["preis"] = jsonOderNull(preis);
+    j["farbe"] = jsonOderNull(farbe);
+    j["fotoPath"] = jsonOderNull(fotoPath);
+    return j;
+}
+
+std::optional<RavivavIvez> RavivavIvez::fromJson(const Json& obj, QString* fehler)
+{
+    using namespace jsonlesen;
+    if (!obj.is_object()) {
+        fail(fehler, QStringLiteral("Artikel ist kein Objekt"));
+        return std::nullopt;
+    }
+    RavivavIvez a;
+    std::optional<qint64> anzahl;
+    std::optional<bool> erledigt;
+    std::optional<qint64> einheit;
+    if (!pflichtText(obj, "id", a.id, fehler) || !pflichtText(obj, "name", a.name, fehler)
+        || !textMap(obj, "nameTranslations", a.nameTranslations, fehler)
+        || !text(obj, "bemerkung", a.bemerkung, fehler) || !ganzzahl(obj, "anzahl", anzahl, fehler)
+        || !wahrheitswert(obj, "istErledigt", erledigt, fehler) || !text(obj, "kategorie", a.kategorie, fehler)
+        || !zahl(obj, "menge", a.menge, fehler) || !ganzzahl(obj, "einheit", einheit, fehler)
+        || !zahl(obj, "preis", a.preis, fehler) || !text(obj, "farbe", a.farbe, fehler)
+        || !text(obj, "fotoPath", a.fotoPath, fehler)) {
+        return std::nullopt;
+    }
+    a.anzahl = anzahl.value_or(1);
+    a.istErledigt = erledigt.value_or(false);
+    if (einheit) {
+        a.einheit = mengeneinheitAusPosition(*einheit);
+        if (!a.einheit) {
+            fail(fehler, QStringLiteral("\"einheit\" %1 liegt außerhalb von 0 bis 13").arg(*einheit));
+            return std::nullopt;
+        }
+    }
+    return a;
+}
+
+QString RavivavIvez::mengeString() const
+{
+    if (!menge && !einheit)
+        return {};
+    double wert = menge.value_or(0.0);
+    if (wert == 0.0)
+        wert = 1.0;
+    if (!einheit)
+        return QString::number(wert, 'f', 1);
+    const int stellen = nachkommastellen(*einheit);
+    QString zahl;
+    if (stellen == 0) {
+        const double ganz = std::trunc(wert);
+        // Whole numbers beyond the 64-bit range are still written as digits.
+        zahl = std::fabs(ganz) < 9.0e18 ? QString::number(static_cast<qint64>(ganz)) : QString::number(ganz, 'f', 0);
+    } else {
+        zahl = QString::number(wert, 'f', stellen);
+    }
+    return zahl + QLatin1Char(' ') + kurzbezeichnung(*einheit);
+}
+
+QString RavivavIvez::einheitString() const
+{
+    return einheit ? kurzbezeichnung(*einheit) : QString();
+}
+
+QString RavivavIvez::preisString() const
+{
+    if (!preis)
+        return {};
+    return QString::number(*preis, 'f', 2) + QStringLiteral(" €");
+}
+
+bool istEingebettetesBild(const QString& fotoPath)
+{
+    if (fotoPath.size() <= 100)
+        return false;
+    const auto result = QByteArray::fromBase64Encoding(fotoPath.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return false;
+    // Latin-1 conversion turns characters beyond it into '?', which Base64 rejects anyway.
+    return true;
+}
+
+} // namespace korbly

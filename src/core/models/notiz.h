@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/models/json.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace korbly {
+
+// One note of a notebook.
+struct Notiz
+{
+    QString id;
+    QString text;
+    QDateTime erstelltAm;
+    bool istVerteilt = false;
+
+    Json toJson() const;
+    static std::optional<Notiz> fromJson(const Json& obj, QString* fehler = nullptr);
+};
+
+} // namespace korbly

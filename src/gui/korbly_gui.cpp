@@ -1,0 +1,3 @@
+// The widget library; its pages live beside this file.
+namespace korbly {
+} // namespace korbly
