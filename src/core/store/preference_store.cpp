@@ -67,6 +67,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const QString& path, QStr
     // synchronisation loses at most the last commits on power loss, never consistency.
     const char* setup = "PRAGMA journal_mode=WAL;"
                         "PRAGMA synchronous=NORMAL;"
+                        "PRAGMA wal_autocheckpoint=4096;"
+                        "PRAGMA journal_size_limit=67108864;"
                         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value NOT NULL);";
     char* message = nullptr;
     if (sqlite3_exec(store->_db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -137,9 +139,13 @@ std::optional<bool> PreferenceStore::getBool(const QString& key) const
 
 bool PreferenceStore::setString(const QString& key, const QString& value)
 {
+    return setStringUtf8(key, value.toUtf8());
+}
+
+bool PreferenceStore::setStringUtf8(const QString& key, const QByteArray& valueBuffer)
+{
     StatementScope scope{_set};
     QByteArray keyBuffer;
-    const QByteArray valueBuffer = value.toUtf8();
     return bindKey(_set, 1, key, keyBuffer)
            && sqlite3_bind_text(_set, 2, valueBuffer.constData(), static_cast<int>(valueBuffer.size()),
                                 SQLITE_STATIC) == SQLITE_OK

@@ -45,6 +45,8 @@ public:
 
     // Each returns false when the write failed; the previous value then stays in place.
     bool setString(const QString& key, const QString& value);
+    // The same for a text already encoded as UTF-8 (large JSON values skip two conversions).
+    bool setStringUtf8(const QString& key, const QByteArray& utf8);
     bool setBool(const QString& key, bool value);
     bool remove(const QString& key);
 

@@ -1,0 +1,369 @@
+#include "core/platform/wake_lock.h"
+#include "core/settings/einstellungen.h"
+#include "core/state/korbly_page_state.h"
+#include "core/store/preference_store.h"
+#include "support/fakes.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+
+using namespace korbly;
+using korbly::test::RecordingNotifier;
+
+namespace {
+
+class PageStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = test::freshDir("state") + "/prefs.sqlite";
+        store = PreferenceStore::open(path);
+        ASSERT_TRUE(store);
+        QCoro::waitFor(einstellungen.initialisieren(store.get()));
+    }
+
+    std::unique_ptr<KorblyPageState> neuerState(KorblyPageDienste extra = {})
+    {
+        extra.store = store.get();
+        extra.einstellungen = &einstellungen;
+        extra.notifier = &notifier;
+        return std::make_unique<KorblyPageState>(std::move(extra));
+    }
+
+    std::unique_ptr<KorblyPageState> geladenerState(KorblyPageDienste extra = {})
+    {
+        auto s = neuerState(std::move(extra));
+        QCoro::waitFor(s->_ladenDaten());
+        return s;
+    }
+
+    static RavivavIvez artikel(const QString& id, const QString& name)
+    {
+        RavivavIvez a;
+        a.id = id;
+        a.name = name;
+        return a;
+    }
+
+    QString path;
+    std::unique_ptr<PreferenceStore> store;
+    AppEinstellungen einstellungen;
+    RecordingNotifier notifier;
+};
+
+QStringList namen(const QList<Supermarkt>& liste)
+{
+    QStringList r;
+    for (const auto& s : liste)
+        r << s.name;
+    return r;
+}
+
+} // namespace
+
+TEST_F(PageStateTest, FirstStartWritesOnlyTheSupermarketsAndShowsAldi)
+{
+    auto state = neuerState();
+    QSignalSpy redraw(state.get(), &KorblyPageState::neuZeichnen);
+    EXPECT_TRUE(state->_laedt);
+    QCoro::waitFor(state->_ladenDaten());
+
+    EXPECT_FALSE(state->_laedt);
+    EXPECT_EQ(redraw.count(), 1);
+    EXPECT_EQ(store->keys(), QStringList{"supermaerkte"});
+    EXPECT_EQ(namen(state->_supermaerkte), (QStringList{"Aldi", "Edeka", "Lidl", "Rewe", "Kaufland", "Netto"}));
+    EXPECT_EQ(state->_ausgewaehlterSupermarktId, state->_supermaerkte.first().id);
+    EXPECT_TRUE(state->_artikel.isEmpty());
+    ASSERT_EQ(state->_kategorien.size(), 13);
+    EXPECT_EQ(state->_kategorien.first().name, "Obst & Gemuese");
+    ASSERT_EQ(state->_notizbuecher.size(), 1);
+    EXPECT_EQ(state->_notizbuecher.first().id, "");
+    EXPECT_EQ(state->_notizbuecher.first().name, "Standard");
+    EXPECT_EQ(state->_aktuellesNotizbuchId, QString(""));
+    EXPECT_TRUE(notifier.nachrichten.isEmpty());
+
+    // The stored supermarkets are what memory holds, and a second start reads them back.
+    auto zweiter = geladenerState();
+    ASSERT_EQ(zweiter->_supermaerkte.size(), 6);
+    EXPECT_EQ(zweiter->_supermaerkte[2].id, state->_supermaerkte[2].id);
+    EXPECT_EQ(zweiter->_supermaerkte[2].farbe, "#00529B");
+    EXPECT_EQ(zweiter->_ausgewaehlterSupermarktId, state->_supermaerkte.first().id);
+}
+
+TEST_F(PageStateTest, SavedDataComesBackAfterARestart)
+{
+    auto state = geladenerState();
+    state->_artikel = {artikel("a1", "Milch"), artikel("a2", "Brot")};
+    state->_artikel[0].preis = 1.19;
+    state->_artikel[1].istErledigt = true;
+    state->_kategorien.removeLast();
+    state->_kategorien.first().produkte << "Kiwi";
+    state->_notizbuecher.append(Notizbuch{"nb2", "Woche", {}, QDateTime::currentDateTime(), QDateTime::currentDateTime()});
+    state->_aktuellesNotizbuchId = "nb2";
+    state->_standardProdukteBilder.insert("Milch", "QUJD");
+    QCoro::waitFor(state->_speichernArtikel());
+    QCoro::waitFor(state->_speichernKategorien());
+    QCoro::waitFor(state->_speichernNotizen());
+    QCoro::waitFor(state->_speichereStandardProdukteBilder());
+
+    // Compact JSON under the selected supermarket's key.
+    const QString gespeichert = *store->getString("korbly_" + state->_ausgewaehlterSupermarktId);
+    EXPECT_FALSE(gespeichert.contains('\n'));
+    EXPECT_TRUE(gespeichert.startsWith(R"([{"id":"a1","name":"Milch","nameTranslations":null,)"));
+
+    auto neu = geladenerState();
+    ASSERT_EQ(neu->_artikel.size(), 2);
+    EXPECT_EQ(neu->_artikel[0].name, "Milch");
+    EXPECT_EQ(neu->_artikel[0].preis, 1.19);
+    EXPECT_TRUE(neu->_artikel[1].istErledigt);
+    ASSERT_EQ(neu->_kategorien.size(), 12);
+    EXPECT_EQ(neu->_kategorien.first().id, state->_kategorien.first().id);
+    EXPECT_EQ(neu->_kategorien.first().produkte.last(), "Kiwi");
+    ASSERT_EQ(neu->_notizbuecher.size(), 2);
+    EXPECT_EQ(neu->_aktuellesNotizbuchId, QString("nb2"));
+    EXPECT_EQ(neu->_standardProdukteBilder.value("Milch"), "QUJD");
+    EXPECT_TRUE(notifier.nachrichten.isEmpty());
+}
+
+TEST_F(PageStateTest, AbsentKeysKeepWhatMemoryHolds)
+{
+    auto state = geladenerState();
+    const QString zweiterMarkt = state->_supermaerkte[1].id;
+    state->_artikel = {artikel("x", "Butter")};
+    state->_notizbuecher = {Notizbuch{"nb", "Im Speicher", {}, {}, {}}};
+    state->_standardProdukteBilder.insert("Butter", "AAAA");
+    // The selected supermarket changes to one whose list was never saved.
+    store->setString("ausgewaehlterSupermarkt", zweiterMarkt);
+
+    QCoro::waitFor(state->_ladenDaten());
+    EXPECT_EQ(state->_ausgewaehlterSupermarktId, zweiterMarkt);
+    ASSERT_EQ(state->_artikel.size(), 1);
+    EXPECT_EQ(state->_artikel[0].name, "Butter");
+    ASSERT_EQ(state->_notizbuecher.size(), 1);
+    EXPECT_EQ(state->_notizbuecher[0].name, "Im Speicher");
+    EXPECT_EQ(state->_aktuellesNotizbuchId, QString("nb"));
+    EXPECT_EQ(state->_standardProdukteBilder.value("Butter"), "AAAA");
+}
+
+TEST_F(PageStateTest, StoredSelectionOfADeletedSupermarketIsKeptWithItsList)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    store->setString("ausgewaehlterSupermarkt", "geloescht");
+    store->setString("korbly_geloescht", R"([{"id":"a","name":"Reis"}])");
+    auto state = geladenerState();
+    EXPECT_EQ(state->_ausgewaehlterSupermarktId, "geloescht");
+    ASSERT_EQ(state->_artikel.size(), 1);
+    EXPECT_EQ(state->_artikel[0].name, "Reis");
+    // New articles go on being saved under the old id.
+    state->_artikel.append(artikel("b", "Salz"));
+    QCoro::waitFor(state->_speichernArtikel());
+    EXPECT_TRUE(store->getString("korbly_geloescht")->contains("Salz"));
+    EXPECT_FALSE(store->containsKey("ausgewaehlterSupermarkt.unlesbar"));
+}
+
+TEST_F(PageStateTest, CurrentNotebookFallsBackToTheFirstWhenUnknown)
+{
+    store->setString("notizbuecher", R"([{"id":"n1","name":"A"},{"id":"n2","name":"B"}])");
+    struct Fall
+    {
+        std::optional<QString> gespeichert;
+        QString erwartet;
+    };
+    for (const Fall& f : {Fall{std::nullopt, "n1"}, Fall{QString("n2"), "n2"}, Fall{QString("weg"), "n1"}}) {
+        if (f.gespeichert)
+            store->setString("aktuellesNotizbuchId", *f.gespeichert);
+        else
+            store->remove("aktuellesNotizbuchId");
+        auto state = geladenerState();
+        EXPECT_EQ(state->_aktuellesNotizbuchId, f.erwartet) << f.gespeichert.value_or("(none)").toStdString();
+    }
+    // An empty stored notebook list gets the default notebook, which is not saved by the load.
+    store->setString("notizbuecher", "[]");
+    auto state = geladenerState();
+    ASSERT_EQ(state->_notizbuecher.size(), 1);
+    EXPECT_EQ(state->_notizbuecher[0].name, "Standard");
+    EXPECT_EQ(state->_aktuellesNotizbuchId, QString(""));
+    EXPECT_EQ(*store->getString("notizbuecher"), "[]");
+}
+
+TEST_F(PageStateTest, SpeichernNotizenWritesTheCurrentNotebookOnlyWhenSet)
+{
+    auto state = geladenerState();
+    state->_aktuellesNotizbuchId.reset();
+    QCoro::waitFor(state->_speichernNotizen());
+    EXPECT_TRUE(store->containsKey("notizbuecher"));
+    EXPECT_FALSE(store->containsKey("aktuellesNotizbuchId"));
+    state->_aktuellesNotizbuchId = "";
+    QCoro::waitFor(state->_speichernNotizen());
+    EXPECT_EQ(store->getString("aktuellesNotizbuchId"), QString(""));
+}
+
+TEST_F(PageStateTest, ResetEmptiesListsOfExistingSupermarketsAndKeepsTheRest)
+{
+    store->setString("supermaerkte",
+                     R"([{"id":"s1","name":"Aldi","farbe":"#E31837","kategorieReihenfolge":["Snacks"]},)"
+                     R"({"id":"s2","name":"Lidl","farbe":"#00529B"}])");
+    store->setString("ausgewaehlterSupermarkt", "s2");
+    store->setString("korbly_s1", R"([{"id":"a","name":"Reis"}])");
+    store->setString("korbly_s2", R"([{"id":"b","name":"Salz"}])");
+    store->setString("korbly_alt", R"([{"id":"c","name":"Zucker"}])"); // a deleted supermarket's list
+    store->setString("kategorien", R"([{"id":"k","name":"Eigene","produkte":["X"]}])");
+    store->setString("standardProdukteBilder", R"({"Milch":"QUJD"})");
+    store->setString("notizbuecher", R"([{"id":"n","name":"Notizen"}])");
+    auto state = geladenerState();
+    ASSERT_EQ(state->_artikel.size(), 1);
+    QSignalSpy redraw(state.get(), &KorblyPageState::neuZeichnen);
+
+    QCoro::waitFor(state->_allesZuruecksetzen());
+
+    EXPECT_FALSE(store->containsKey("korbly_s1"));
+    EXPECT_FALSE(store->containsKey("korbly_s2"));
+    EXPECT_TRUE(store->containsKey("korbly_alt"));
+    EXPECT_TRUE(state->_artikel.isEmpty());
+    EXPECT_GE(redraw.count(), 1);
+    ASSERT_EQ(state->_kategorien.size(), 13);
+    QStringList unlesbar;
+    auto gespeichert =
+        KorblyPageState::leseListe<Kategorie>(*store, "kategorien", *store->getString("kategorien"), unlesbar);
+    EXPECT_TRUE(unlesbar.isEmpty());
+    ASSERT_EQ(gespeichert.size(), 13);
+    EXPECT_EQ(gespeichert[0].id, state->_kategorien[0].id);
+    EXPECT_EQ(gespeichert[0].produkte.size(), 18);
+    EXPECT_EQ(state->_supermaerkte.size(), 2);
+    EXPECT_EQ(state->_supermaerkte[0].kategorieReihenfolge, QStringList{"Snacks"});
+    EXPECT_EQ(state->_ausgewaehlterSupermarktId, "s2");
+    EXPECT_EQ(store->getString("ausgewaehlterSupermarkt"), QString("s2"));
+    EXPECT_EQ(state->_standardProdukteBilder.value("Milch"), "QUJD");
+    EXPECT_TRUE(store->containsKey("notizbuecher"));
+    EXPECT_EQ(notifier.nachrichten, QStringList{"Alle Kategorien und Artikel zurückgesetzt"});
+
+    // Standard categories get new ids on every reset.
+    const QString ersteId = state->_kategorien[0].id;
+    QCoro::waitFor(state->_allesZuruecksetzen());
+    EXPECT_NE(state->_kategorien[0].id, ersteId);
+}
+
+TEST_F(PageStateTest, LoadSwitchesTheWakeLockAndStartsUpdateCheckAndPendingImport)
+{
+    QCoro::waitFor(einstellungen.setBildschirmAn(true));
+    OhneWakeLock wakeLock;
+    test::FesteImportQuelle quelle("/tmp/liste.csv");
+    int updateChecks = 0;
+    QStringList importe;
+    KorblyPageDienste d;
+    d.wakeLock = &wakeLock;
+    d.pendingImport = &quelle;
+    d.updateCheck = [&] { ++updateChecks; };
+    d.importFromFilePath = [&](const QString& p) { importe << p; };
+    auto state = geladenerState(d);
+    EXPECT_TRUE(wakeLock.istAktiv());
+    EXPECT_EQ(updateChecks, 1);
+    EXPECT_TRUE(importe.isEmpty()); // only after the next frame
+    QCoreApplication::processEvents();
+    EXPECT_EQ(importe, QStringList{"/tmp/liste.csv"});
+
+    QCoro::waitFor(einstellungen.setUpdateCheckAktiviert(false));
+    QCoro::waitFor(einstellungen.setBildschirmAn(false));
+    OhneWakeLock zweiterLock;
+    d.wakeLock = &zweiterLock;
+    auto zweiter = geladenerState(d);
+    EXPECT_EQ(updateChecks, 1);
+    EXPECT_FALSE(zweiterLock.istAktiv());
+}
+
+// ---- Unreadable stored values ----
+
+struct UnlesbarFall
+{
+    const char* name;
+    const char* key;
+    const char* text;
+    int lesbar; // readable records expected in memory afterwards (-1: not checked)
+};
+
+class UnlesbareWerte : public PageStateTest, public ::testing::WithParamInterface<UnlesbarFall>
+{
+};
+
+TEST_P(UnlesbareWerte, KeepReadableRecordsPreserveTheTextAndTellTheUserOnce)
+{
+    const UnlesbarFall f = GetParam();
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    if (QString(f.key) != "supermaerkte")
+        store->setString("ausgewaehlterSupermarkt", "s1");
+    store->setString(f.key, QString::fromUtf8(f.text));
+
+    auto state = geladenerState();
+
+    const QString backup = QString(f.key) + ".unlesbar";
+    EXPECT_EQ(store->getString(backup), QString::fromUtf8(f.text));
+    ASSERT_EQ(notifier.nachrichten.size(), 1);
+    EXPECT_TRUE(notifier.nachrichten[0].contains(backup)) << notifier.nachrichten[0].toStdString();
+
+    const QString key = f.key;
+    const qsizetype imSpeicher = key == "korbly_s1"       ? state->_artikel.size()
+                                 : key == "kategorien"   ? state->_kategorien.size()
+                                 : key == "notizbuecher" ? state->_notizbuecher.size()
+                                 : key == "supermaerkte" ? state->_supermaerkte.size()
+                                                         : -1;
+    EXPECT_EQ(imSpeicher, f.lesbar);
+
+    // Saving replaces the original; the backup stays, and a later load finds nothing to report.
+    QCoro::waitFor(state->_speichernArtikel());
+    QCoro::waitFor(state->_speichernKategorien());
+    QCoro::waitFor(state->_speichernNotizen());
+    QCoro::waitFor(state->_speichernSupermaerkte());
+    QCoro::waitFor(state->_speichereStandardProdukteBilder());
+    EXPECT_EQ(store->getString(backup), QString::fromUtf8(f.text));
+    notifier.nachrichten.clear();
+    geladenerState();
+    EXPECT_TRUE(notifier.nachrichten.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, UnlesbareWerte,
+    ::testing::Values(
+        UnlesbarFall{"ListeKeinJson", "korbly_s1", "[{\"id\":\"a\",\"name\":\"Mil", 0},
+        UnlesbarFall{"ListeMitFehlerhaftemArtikel", "korbly_s1",
+                     R"([{"id":"a","name":"Milch"},{"id":"b","name":"Brot","einheit":14},{"id":"c","name":"Ei"}])", 2},
+        UnlesbarFall{"ListeKeinArray", "korbly_s1", R"({"id":"a","name":"Milch"})", 0},
+        UnlesbarFall{"KategorienMitFalschemTyp", "kategorien",
+                     R"([{"id":"k1","name":"Obst","produkte":"Apfel"},{"id":"k2","name":"Brot"}])", 1},
+        UnlesbarFall{"KategorienKeinJson", "kategorien", "kaputt", 13},
+        UnlesbarFall{"NotizbuchMitFalschemDatum", "notizbuecher",
+                     R"([{"id":"n1","name":"A","notizen":[{"id":"x","text":"Milch","erstelltAm":"gestern"}]},)"
+                     R"({"id":"n2","name":"B"}])", 1},
+        UnlesbarFall{"SupermaerkteKeinJson", "supermaerkte", "\x01\x02", 6},
+        UnlesbarFall{"BilderKeinObjekt", "standardProdukteBilder", "[1,2]", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageStateTest, SeveralUnreadableValuesGiveOneMessage)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    store->setString("korbly_s1", "x");
+    store->setString("kategorien", "y");
+    store->setString("standardProdukteBilder", "z");
+    geladenerState();
+    ASSERT_EQ(notifier.nachrichten.size(), 1);
+    for (const char* key : {"korbly_s1.unlesbar", "kategorien.unlesbar", "standardProdukteBilder.unlesbar"})
+        EXPECT_TRUE(notifier.nachrichten[0].contains(key)) << key;
+}
+
+TEST_F(PageStateTest, AnEarlierBackupOfOtherDataIsNeverOverwritten)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    store->setString("korbly_s1.unlesbar", "ältere Sicherung");
+    store->setString("korbly_s1", "neu kaputt");
+    geladenerState();
+    EXPECT_EQ(store->getString("korbly_s1.unlesbar"), QString("ältere Sicherung"));
+    EXPECT_EQ(store->getString("korbly_s1.unlesbar.2"), QString("neu kaputt"));
+    // The same unreadable text found again reuses its backup.
+    geladenerState();
+    EXPECT_FALSE(store->containsKey("korbly_s1.unlesbar.3"));
+    EXPECT_TRUE(notifier.nachrichten.last().contains("korbly_s1.unlesbar.2"));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/platform/notifier.h"
+#include "core/platform/pending_import.h"
+
+#include <QStringList>
+
+namespace korbly::test {
+
+// Records every transient message.
+class RecordingNotifier final : public Notifier
+{
+public:
+    void zeigeNachricht(const QString& text, int dauerMs) override
+    {
+        nachrichten << text;
+        dauern << dauerMs;
+    }
+    QStringList nachrichten;
+    QList<int> dauern;
+};
+
+// A pending-import source that hands over a fixed path once.
+class FesteImportQuelle final : public PendingImportSource
+{
+public:
+    explicit FesteImportQuelle(QString path) : _path(std::move(path)) {}
+    QCoro::Task<QString> getPendingCsvPath() override { co_return _path; }
+
+private:
+    QString _path;
+};
+
+} // namespace korbly::test
