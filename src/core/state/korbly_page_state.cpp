@@ -5,6 +5,8 @@
 #include "core/platform/wake_lock.h"
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
+#include "core/text/ui_texte.h"
+#include "core/text/ui_uebersetzer.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -35,13 +37,35 @@ KorblyPageState::KorblyPageState(KorblyPageDienste dienste, QObject* parent)
         _eigeneImportQuelle = std::make_unique<KeineAusstehendenImporte>();
         _dienste.pendingImport = _eigeneImportQuelle.get();
     }
+    // The name translator's hooks, its language, and the settings listener.
+    setzeUebersetzerHooks();
+    UiUebersetzer::setCurrentLanguage(_dienste.einstellungen->aktuelleSprache);
+    _listenerId = _dienste.einstellungen->addListener([this] { _einstellungenListener(); });
 }
 
-KorblyPageState::~KorblyPageState() = default;
+KorblyPageState::~KorblyPageState()
+{
+    dispose();
+}
+
+void KorblyPageState::setzeUebersetzerHooks()
+{
+    UiUebersetzer::setUiTranslator([this](const QString& key) { return _uebersetzeUI(key); });
+}
+
+void KorblyPageState::_einstellungenListener()
+{
+    if (_angezeigt)
+        Q_EMIT neuZeichnen();
+}
 
 void KorblyPageState::dispose()
 {
+    if (!_angezeigt)
+        return;
     _angezeigt = false;
+    _dienste.einstellungen->removeListener(_listenerId);
+    UiUebersetzer::setUiTranslator({});
 }
 
 QString KorblyPageState::artikelSchluessel(const QString& supermarktId)
@@ -116,11 +140,7 @@ template QByteArray KorblyPageState::alsJsonArray(const QList<Notizbuch>&, int);
 
 QString KorblyPageState::_uebersetzeUI(const QString& key) const
 {
-    // The interface text table takes over once it exists; until then the German texts in use here.
-    if (key == QLatin1String("daten_unlesbar"))
-        return QStringLiteral("Einige gespeicherte Daten waren unlesbar. Die lesbaren Einträge wurden geladen; "
-                              "der Originaltext ist gesichert unter: {keys}");
-    return key;
+    return UiTexte::translate(key, _dienste.einstellungen->aktuelleSprache);
 }
 
 void KorblyPageState::meldeUnlesbareDaten(const QStringList& sicherungen)

@@ -22,6 +22,7 @@
 namespace korbly {
 
 class AppEinstellungen;
+class MainPagePrompts;
 class Notifier;
 class PendingImportSource;
 class PreferenceStore;
@@ -40,6 +41,11 @@ struct KorblyPageDienste
     std::function<void()> updateCheck;
     // Imports a list file given by path (scheduled after the next frame). None: nothing happens.
     std::function<void(const QString&)> importFromFilePath;
+    // The dialogs of the list operations. None: every question is answered with "cancel".
+    MainPagePrompts* prompts = nullptr;
+    // The category editor: answers the edited category, or none when closed without saving.
+    // None: editing a category is not available.
+    std::function<QCoro::Task<std::optional<Kategorie>>(Kategorie)> kategorieEditor;
 };
 
 // The main page's state: all data in memory for the whole run, the load at start, the save routines
@@ -82,6 +88,49 @@ public:
     // Store side of the reset: list keys of existing supermarkets and the categories.
     QCoro::Task<> _allesZuruecksetzen();
 
+    // ---- Derived values ----
+    // The supermarket whose id is selected; else the first; null when there is none.
+    const Supermarkt* aktuellerSupermarkt() const;
+    // The page colour: the current supermarket's colour, #1976D2 without supermarkets.
+    QString seitenFarbe() const;
+    // The categories in the selected supermarket's order.
+    QList<Kategorie> _getSortierteKategorien() const;
+    // The articles of a category name, in list order or the supermarket's article order.
+    QList<RavivavIvez> artikelVonKategorie(const QString& kategorieName) const;
+    // The sorted categories passed through the filter.
+    QList<Kategorie> gezeigteKategorien() const;
+    // Sum of price × count over the whole list.
+    double gesamtSumme() const;
+    // The total line in the current language ("Gesamtbetrag: 12,50 €").
+    QString gesamtText() const;
+    // The index of an article in `_artikel`; -1 when absent.
+    qsizetype artikelIndex(const QString& id) const;
+
+    // ---- List operations ----
+    // Quick add from a chip or the search page. False when an open article of that name is there.
+    bool _artikelHinzufuegen(const QString& name, const std::optional<QString>& kategorie, qint64 anzahl = 1);
+    QCoro::Task<> _artikelVerschieben();
+    void _artikelAuswahlUmschalten(const QString& id);
+    void _toggleAuswahlModus();
+    void _alleNichtErledigtenAuswaehlen();
+    void _setKategorieFilter(KategorieFilter filter);
+    void _alleErledigen();
+    QCoro::Task<> _alleLoeschenDialog();
+    QCoro::Task<> _allesZuruecksetzenDialog();
+    QCoro::Task<> _farbeAendernDialog(QString id);
+    QCoro::Task<> _kategorieBearbeiten(Kategorie kategorie);
+    QCoro::Task<> _kategorieLoeschen(Kategorie kategorie);
+    // The text of the category-delete dialog in the current language.
+    QString kategorieLoeschenText(const Kategorie& kategorie) const;
+    QCoro::Task<> _supermarktWechseln(QString id);
+    QCoro::Task<> _toggleWakelock();
+    // Answers to the category block.
+    void _erledigtUmschalten(const QString& id);
+    void _artikelLoeschen(const QString& id);
+    void _anzahlAendern(const QString& id, qint64 differenz);
+    void _produktEntfernen(const QString& kategorieId, const QString& produkt);
+    void _reihenfolgeAendern(const QString& kategorieName, int alterIndex, int neuerIndex);
+
     // Whether the page is still shown; false after `dispose()`.
     bool istAngezeigt() const { return _angezeigt; }
     void dispose();
@@ -107,6 +156,9 @@ public:
 Q_SIGNALS:
     // The data changed in a way that needs the page drawn anew.
     void neuZeichnen();
+    // Only the article with this id changed (done flag, count or colour): its row, its block's
+    // header and the totals need drawing.
+    void artikelGeaendert(const QString& id);
 
 private:
     static QString sichereUnlesbarenWert(PreferenceStore& store, const QString& key, const QString& text);
@@ -114,11 +166,16 @@ private:
     void meldeUnlesbareDaten(const QStringList& sicherungen);
     void _prefetchTranslations();
     void _onlineUebersetzungEinschalten();
+    void setzeUebersetzerHooks();
+    void _einstellungenListener();
+
+    MainPagePrompts* prompts() const { return _dienste.prompts; }
 
     KorblyPageDienste _dienste;
     std::unique_ptr<WakeLock> _eigenerWakeLock;
     std::unique_ptr<PendingImportSource> _eigeneImportQuelle;
     bool _angezeigt = true;
+    int _listenerId = 0;
 };
 
 } // namespace korbly

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/models/kategorie.h"
+#include "core/models/korbly_item.h"
+#include "core/models/supermarkt.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace korbly {
+
+// The answer of the article colour dialog: a colour text, or no colour (the "X" swatch).
+struct FarbWahl
+{
+    std::optional<QString> farbe;
+};
+
+// The questions the main page's operations ask the user. The GUI answers them with real dialogs;
+// tests answer with scripted values. Every method answers none when the user closes the dialog
+// without a choice.
+class MainPagePrompts
+{
+public:
+    virtual ~MainPagePrompts() = default;
+
+    // The move dialog: which of the candidate supermarkets receives `anzahl` selected articles.
+    // Answers the chosen supermarket's id.
+    virtual QCoro::Task<std::optional<QString>> waehleZielSupermarkt(QList<Supermarkt> kandidaten, int anzahl) = 0;
+
+    // The delete-all dialog. Answers whether the categories are to be deleted too.
+    virtual QCoro::Task<std::optional<bool>> bestaetigeAlleLoeschen() = 0;
+
+    // The reset dialog. Answers true when the user chose to reset.
+    virtual QCoro::Task<bool> bestaetigeZuruecksetzen() = 0;
+
+    // The colour dialog of one article.
+    virtual QCoro::Task<std::optional<FarbWahl>> waehleFarbe(std::optional<QString> aktuelleFarbe) = 0;
+
+    // The category-delete dialog with its text. Answers true when the user chose to delete.
+    virtual QCoro::Task<bool> bestaetigeKategorieLoeschen(QString text) = 0;
+
+    // The update dialog. Answers true when the user chose to update now (only offered when there is
+    // a download address).
+    virtual QCoro::Task<bool> bestaetigeUpdate(QString version, bool mitDownload) = 0;
+};
+
+} // namespace korbly

@@ -1,3 +1,0 @@
-// The widget library; its pages live beside this file.
-namespace korbly {
-} // namespace korbly
