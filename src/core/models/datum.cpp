@@ -31,8 +31,16 @@ std::optional<QDateTime> datumAusText(const QString& text)
         return std::nullopt;
 
     const QString zone = m.captured(8);
-    if (zone.isEmpty())
-        return QDateTime(date, time); // local time
+    if (zone.isEmpty()) {
+        const QDateTime lokal(date, time);
+        if (lokal.isValid())
+            return lokal;
+        // A local time that the clock skips when summer time begins: read it with the offset in
+        // force before the change, which moves it forward by the skipped span (02:30 → 03:30).
+        const QDateTime vortag(date.addDays(-1), time);
+        const int vorher = vortag.isValid() ? vortag.offsetFromUtc() : 0;
+        return QDateTime(date, time, QTimeZone(vorher)).toLocalTime();
+    }
     int offset = 0;
     if (zone != QLatin1String("Z") && zone != QLatin1String("z")) {
         QString z = zone;

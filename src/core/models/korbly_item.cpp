@@ -91,13 +91,13 @@ QString RavivavIvez::preisString() const
 
 bool istEingebettetesBild(const QString& fotoPath)
 {
-    if (fotoPath.size() <= 100)
+    // Standard Base64 is padded to a multiple of four characters; Qt's decoder would also take an
+    // unpadded tail.
+    if (fotoPath.size() <= 100 || fotoPath.size() % 4 != 0)
         return false;
+    // Latin-1 conversion turns characters beyond it into '?', which Base64 rejects.
     const auto result = QByteArray::fromBase64Encoding(fotoPath.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        return false;
-    // Latin-1 conversion turns characters beyond it into '?', which Base64 rejects anyway.
-    return true;
+    return static_cast<bool>(result);
 }
 
 } // namespace korbly

@@ -14,7 +14,8 @@ struct Notiz
 {
     QString id;
     QString text;
-    QDateTime erstelltAm;
+    // Never left invalid: an invalid time would be written as an empty text, which no reader takes.
+    QDateTime erstelltAm = QDateTime::currentDateTime();
     bool istVerteilt = false;
 
     Json toJson() const;

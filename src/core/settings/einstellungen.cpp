@@ -2,6 +2,8 @@
 
 #include "core/store/preference_store.h"
 
+#include <algorithm>
+
 namespace korbly {
 
 QCoro::Task<> AppEinstellungen::initialisieren(PreferenceStore* prefs)
@@ -93,10 +95,20 @@ void AppEinstellungen::removeListener(ListenerId id)
 
 void AppEinstellungen::benachrichtigen()
 {
-    // A listener may remove itself or others while being called: iterate over a copy.
-    const auto listeners = _listeners;
-    for (const auto& [id, listener] : listeners)
+    // A listener may add or remove listeners while being called: those added now are first called
+    // at the next change, and one removed now is not called any more (its owner may be gone).
+    std::vector<ListenerId> ids;
+    ids.reserve(_listeners.size());
+    for (const auto& entry : _listeners)
+        ids.push_back(entry.first);
+    for (const ListenerId id : ids) {
+        const auto it = std::find_if(_listeners.begin(), _listeners.end(),
+                                     [id](const auto& entry) { return entry.first == id; });
+        if (it == _listeners.end())
+            continue;
+        const Listener listener = it->second; // the call may change _listeners
         listener();
+    }
 }
 
 } // namespace korbly
