@@ -51,6 +51,8 @@ KorblyPageState::~KorblyPageState()
 void KorblyPageState::setzeUebersetzerHooks()
 {
     UiUebersetzer::setUiTranslator([this](const QString& key) { return _uebersetzeUI(key); });
+    UiUebersetzer::setCategoriesProvider([this] { return _kategorien; });
+    UiUebersetzer::setStandardProductsProvider([this] { return _standardProdukte; });
 }
 
 void KorblyPageState::_einstellungenListener()
@@ -66,6 +68,8 @@ void KorblyPageState::dispose()
     _angezeigt = false;
     _dienste.einstellungen->removeListener(_listenerId);
     UiUebersetzer::setUiTranslator({});
+    UiUebersetzer::setCategoriesProvider({});
+    UiUebersetzer::setStandardProductsProvider({});
 }
 
 QString KorblyPageState::artikelSchluessel(const QString& supermarktId)
@@ -154,12 +158,15 @@ void KorblyPageState::meldeUnlesbareDaten(const QStringList& sicherungen)
 
 void KorblyPageState::_prefetchTranslations()
 {
-    // Filled in by the name translator: prefetch the current list's names in the current language.
+    if (_dienste.einstellungen->aktuelleSprache == QLatin1String("de"))
+        return;
+    for (const RavivavIvez& a : std::as_const(_artikel))
+        UiUebersetzer::prefetchTranslation(a.name);
 }
 
 void KorblyPageState::_onlineUebersetzungEinschalten()
 {
-    // Filled in by the name translator: allow background prefetches of translations.
+    UiUebersetzer::setOnlineEnabled(true);
 }
 
 QCoro::Task<> KorblyPageState::_ladenDaten()

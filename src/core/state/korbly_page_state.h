@@ -150,6 +150,11 @@ public:
     template<typename T>
     static QByteArray alsJsonArray(const QList<T>& liste, int indent = -1);
 
+    // Background online translation of every article name of the current list.
+    void _prefetchTranslations();
+    // Sets the name translator's hooks to this page's lookup, categories and standard products.
+    void setzeUebersetzerHooks();
+
     // The translation of an interface key in the settings' current language.
     QString _uebersetzeUI(const QString& key) const;
 
@@ -164,9 +169,7 @@ private:
     static QString sichereUnlesbarenWert(PreferenceStore& store, const QString& key, const QString& text);
     void ladeBilder(QStringList& unlesbar);
     void meldeUnlesbareDaten(const QStringList& sicherungen);
-    void _prefetchTranslations();
     void _onlineUebersetzungEinschalten();
-    void setzeUebersetzerHooks();
     void _einstellungenListener();
 
     MainPagePrompts* prompts() const { return _dienste.prompts; }

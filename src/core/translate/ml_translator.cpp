@@ -1,0 +1,351 @@
+#include "core/translate/ml_translator.h"
+
+#include "core/models/json.h"
+#include "core/platform/credential_store.h"
+#include "core/store/preference_store.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+namespace korbly {
+
+namespace {
+
+MlTranslator* g_instance = nullptr;
+
+// How much of a reply Qt buffers before we read it; keeps memory bounded while a reply streams in.
+constexpr qint64 lesePufferBytes = 64 * 1024;
+
+struct LeseZustand
+{
+    QByteArray body;
+    bool abgebrochen = false; // time-out or too large
+};
+
+// Waits for `reply` (taking it over) at most `zeitlimit`, reading at most MlTranslator::maxAntwortBytes.
+// The body of a complete reply with status 200; none for anything else.
+QCoro::Task<std::optional<QByteArray>> antwortMitStatus200(QNetworkReply* reply, std::chrono::milliseconds zeitlimit)
+{
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(reply, [](QNetworkReply* r) {
+        r->disconnect();
+        r->deleteLater();
+    });
+    reply->setReadBufferSize(lesePufferBytes);
+    auto zustand = std::make_shared<LeseZustand>();
+
+    const auto abbrechen = [reply, zustand] {
+        zustand->abgebrochen = true;
+        reply->abort();
+    };
+    // The timer belongs to the reply: aborting from its signal resumes this coroutine, which must not
+    // destroy the timer that is still emitting.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, reply, abbrechen);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abbrechen] {
+        bool ok = false;
+        const qint64 laenge = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && laenge > MlTranslator::maxAntwortBytes)
+            abbrechen();
+    });
+    // What has arrived so far, counted by the network stack itself: stops an endless reply even
+    // while its data is still buffered below the reply.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [abbrechen, zustand](qint64 empfangen, qint64) {
+        if (!zustand->abgebrochen && empfangen > MlTranslator::maxAntwortBytes)
+            abbrechen();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, zustand, abbrechen] {
+        if (zustand->abgebrochen)
+            return;
+        zustand->body += reply->read(MlTranslator::maxAntwortBytes + 1 - zustand->body.size());
+        if (zustand->body.size() > MlTranslator::maxAntwortBytes)
+            abbrechen();
+    });
+    timer->start(zeitlimit);
+
+    co_await reply;
+
+    timer->stop();
+    if (zustand->abgebrochen || reply->error() != QNetworkReply::NoError)
+        co_return std::nullopt;
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        co_return std::nullopt;
+    zustand->body += reply->read(MlTranslator::maxAntwortBytes + 1 - zustand->body.size());
+    if (zustand->body.size() > MlTranslator::maxAntwortBytes)
+        co_return std::nullopt;
+    co_return std::move(zustand->body);
+}
+
+// The request address: the base address with `pfad` appended to its path.
+QUrl adresse(const QUrl& basis, const QString& pfad)
+{
+    QUrl url = basis;
+    QString basisPfad = basis.path();
+    while (basisPfad.endsWith(u'/'))
+        basisPfad.chop(1);
+    url.setPath(basisPfad + pfad);
+    return url;
+}
+
+// One value of an application/x-www-form-urlencoded body: space as "+", everything but letters,
+// digits and "*-._" percent-encoded (UTF-8).
+QByteArray formWert(const QString& wert)
+{
+    QByteArray kodiert = QUrl::toPercentEncoding(wert, QByteArrayLiteral(" *"), QByteArrayLiteral("~"));
+    kodiert.replace(' ', '+');
+    return kodiert;
+}
+
+QByteArray formKodiert(std::initializer_list<std::pair<const char*, QString>> felder)
+{
+    QByteArray body;
+    for (const auto& [name, wert] : felder) {
+        if (!body.isEmpty())
+            body += '&';
+        body += name;
+        body += '=';
+        body += formWert(wert);
+    }
+    return body;
+}
+
+// A JSON text value; none for anything else.
+std::optional<QString> textWert(const Json& objekt, const char* key)
+{
+    if (!objekt.is_object())
+        return std::nullopt;
+    const auto it = objekt.find(key);
+    if (it == objekt.end() || !it->is_string())
+        return std::nullopt;
+    return fromStd(it->get_ref<const std::string&>());
+}
+
+} // namespace
+
+MlTranslator::MlTranslator(PreferenceStore& prefs, CredentialStore& credentials, QNetworkAccessManager& netz,
+                           UebersetzerEndpunkte endpunkte, UebersetzerZeitlimits zeitlimits, QObject* parent)
+    : QObject(parent)
+    , _prefs(prefs)
+    , _credentials(credentials)
+    , _netz(netz)
+    , _endpunkte(std::move(endpunkte))
+    , _zeitlimits(zeitlimits)
+{
+}
+
+MlTranslator::~MlTranslator()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+MlTranslator* MlTranslator::instance()
+{
+    return g_instance;
+}
+
+void MlTranslator::setInstance(MlTranslator* translator)
+{
+    g_instance = translator;
+}
+
+QCoro::Task<QString> MlTranslator::_ladeKey(QString name)
+{
+    QPointer<MlTranslator> self(this);
+    if (const auto alt = _prefs.getString(name)) {
+        // A key from the time keys were kept with the preferences: move it.
+        const QString key = alt->trimmed();
+        if (key.isEmpty()) {
+            _prefs.remove(name);
+        } else {
+            const bool geschrieben = co_await _credentials.write(name, key);
+            if (!self)
+                co_return QString();
+            // Only once the credential store keeps it across restarts may the old copy go; until
+            // then removing it would lose the key.
+            if (geschrieben && _credentials.persistent())
+                _prefs.remove(name);
+            co_return key;
+        }
+    }
+    const auto gespeichert = co_await _credentials.read(name);
+    co_return gespeichert.value_or(QString()).trimmed();
+}
+
+QCoro::Task<> MlTranslator::initialize()
+{
+    QPointer<MlTranslator> self(this);
+    if (const auto typ = _prefs.getString(typKey))
+        _aktuellerUebersetzer = uebersetzerTypAusBezeichner(*typ).value_or(UebersetzerTyp::mymemory);
+    const QString deepl = co_await _ladeKey(deeplKeyName);
+    if (!self)
+        co_return;
+    const QString libre = co_await _ladeKey(libreKeyName);
+    if (!self)
+        co_return;
+    _deeplApiKey = deepl;
+    _libreApiKey = libre;
+}
+
+void MlTranslator::setUebersetzer(UebersetzerTyp typ)
+{
+    _aktuellerUebersetzer = typ;
+    _prefs.setString(typKey, bezeichner(typ));
+}
+
+QCoro::Task<bool> MlTranslator::speichereApiKeys(QString deeplKey, QString libreKey)
+{
+    QPointer<MlTranslator> self(this);
+    bool alleGespeichert = true;
+    for (const auto& [name, wert] : {std::pair{deeplKeyName, deeplKey.trimmed()}, std::pair{libreKeyName, libreKey.trimmed()}}) {
+        bool ok = false;
+        if (wert.isEmpty())
+            ok = co_await _credentials.remove(name);
+        else
+            ok = co_await _credentials.write(name, wert);
+        if (!self)
+            co_return false;
+        alleGespeichert = alleGespeichert && ok;
+        // The new key replaces any old copy among the preferences.
+        if (ok)
+            _prefs.remove(name);
+    }
+    co_await initialize();
+    co_return alleGespeichert;
+}
+
+bool MlTranslator::apiKeysBleibenErhalten() const
+{
+    return _credentials.persistent();
+}
+
+QString MlTranslator::cacheKey(const QString& quelle, const QString& ziel, const QString& text)
+{
+    return quelle + u'_' + ziel + u'_' + text;
+}
+
+std::optional<QString> MlTranslator::ausCache(const QString& key) const
+{
+    const auto it = _onlineCache.constFind(key);
+    if (it == _onlineCache.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QCoro::Task<std::optional<QString>> MlTranslator::translate(QString text, QString zielSprache)
+{
+    if (text.isEmpty() || zielSprache == u"de")
+        co_return text;
+    co_return co_await _uebersetze(std::move(text), QStringLiteral("de"), std::move(zielSprache));
+}
+
+QCoro::Task<std::optional<QString>> MlTranslator::translateToGerman(QString text, QString quellSprache)
+{
+    if (text.isEmpty() || quellSprache == u"de")
+        co_return text;
+    co_return co_await _uebersetze(std::move(text), std::move(quellSprache), QStringLiteral("de"));
+}
+
+QCoro::Task<std::optional<QString>> MlTranslator::_uebersetze(QString text, QString quelle, QString ziel)
+{
+    const QString key = cacheKey(quelle, ziel, text);
+    if (const auto gecacht = ausCache(key))
+        co_return gecacht;
+
+    QPointer<MlTranslator> self(this);
+    std::optional<QString> ergebnis;
+    switch (_aktuellerUebersetzer) {
+    case UebersetzerTyp::libretranslate:
+        ergebnis = co_await _translateLibreTranslate(text, quelle, ziel);
+        break;
+    case UebersetzerTyp::deepl:
+        ergebnis = co_await _translateDeepL(text, quelle, ziel);
+        break;
+    case UebersetzerTyp::mymemory:
+        ergebnis = co_await _translateMyMemory(text, quelle, ziel);
+        break;
+    }
+    if (ergebnis && self)
+        _onlineCache.insert(key, *ergebnis);
+    co_return ergebnis;
+}
+
+QString MlTranslator::_deeplPlatzhalter() const
+{
+    return _prefs.getString(deeplPlatzhalterKey).value_or(standardDeeplPlatzhalter);
+}
+
+QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, QString quelle, QString ziel)
+{
+    // DeepL's codes are the upper-case forms of ours ("de" → "DE", "pl" → "PL", …).
+    const QString authKey = _deeplApiKey.isEmpty() ? _deeplPlatzhalter() : _deeplApiKey;
+    QNetworkRequest request(adresse(_endpunkte.deepl, QStringLiteral("/v2/translate")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    const QByteArray body = formKodiert({{"auth_key", authKey},
+                                         {"text", text},
+                                         {"source_lang", quelle.toUpper()},
+                                         {"target_lang", ziel.toUpper()}});
+    const auto antwort = co_await antwortMitStatus200(_netz.post(request, body), _zeitlimits.deepl);
+    if (!antwort)
+        co_return std::nullopt;
+    const auto json = parseJson(*antwort);
+    if (!json || !json->is_object())
+        co_return std::nullopt;
+    const auto it = json->find("translations");
+    if (it == json->end() || !it->is_array() || it->empty())
+        co_return std::nullopt;
+    co_return textWert(it->front(), "text");
+}
+
+QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QString text, QString quelle, QString ziel)
+{
+    QNetworkRequest request(adresse(_endpunkte.libreTranslate, QStringLiteral("/translate")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    Json anfrage = Json::object();
+    anfrage["q"] = toStd(text);
+    anfrage["source"] = toStd(quelle);
+    anfrage["target"] = toStd(ziel);
+    anfrage["api_key"] = toStd(_libreApiKey);
+    const auto antwort = co_await antwortMitStatus200(_netz.post(request, dumpJson(anfrage).toUtf8()),
+                                                      _zeitlimits.libreTranslate);
+    if (!antwort)
+        co_return std::nullopt;
+    const auto json = parseJson(*antwort);
+    if (!json)
+        co_return std::nullopt;
+    co_return textWert(*json, "translatedText");
+}
+
+QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString text, QString quelle, QString ziel)
+{
+    QUrl url = adresse(_endpunkte.myMemory, QStringLiteral("/get"));
+    // Both values in URL component encoding; the pair's "|" goes as "%7C".
+    const QByteArray query = QByteArrayLiteral("q=") + QUrl::toPercentEncoding(text) + QByteArrayLiteral("&langpair=")
+                             + QUrl::toPercentEncoding(quelle + u'|' + ziel);
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    if (!url.isValid())
+        co_return std::nullopt;
+    const auto antwort = co_await antwortMitStatus200(_netz.get(QNetworkRequest(url)), _zeitlimits.myMemory);
+    if (!antwort)
+        co_return std::nullopt;
+    const auto json = parseJson(*antwort);
+    if (!json || !json->is_object())
+        co_return std::nullopt;
+    const auto daten = json->find("responseData");
+    if (daten == json->end())
+        co_return std::nullopt;
+    const auto uebersetzt = textWert(*daten, "translatedText");
+    if (!uebersetzt || uebersetzt->isEmpty())
+        co_return std::nullopt;
+    co_return uebersetzt;
+}
+
+} // namespace korbly
