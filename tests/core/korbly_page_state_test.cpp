@@ -367,3 +367,38 @@ TEST_F(PageStateTest, AnEarlierBackupOfOtherDataIsNeverOverwritten)
     EXPECT_FALSE(store->containsKey("korbly_s1.unlesbar.3"));
     EXPECT_TRUE(notifier.nachrichten.last().contains("korbly_s1.unlesbar.2"));
 }
+
+TEST(ListenText, TheDirectListWriterWritesExactlyTheBytesOfTheJsonTree)
+{
+    QList<RavivavIvez> liste;
+    const QString namen[] = {"Milch", "\"Zitat\" & \\Pfad\\", "Zeile\nzwei\tTab\r\b\f", QString("Steuer") + QChar(0x01) + QChar(0x1f),
+                             "Żółć ℔ €", "", QString::fromUtf16(u"\U0001F600 emoji"), "<b>x</b>"};
+    int i = 0;
+    for (const QString& name : namen) {
+        RavivavIvez a;
+        a.id = QString::number(i);
+        a.name = name;
+        a.anzahl = i * 1000003LL - 5;
+        a.istErledigt = i % 2;
+        if (i % 2) {
+            a.menge = std::vector<double>{500, 0.1, 1e21, -2.5, 1.0 / 3}[i % 5];
+            a.einheit = static_cast<Mengeneinheit>(i % 14);
+            a.preis = 0.1 + 0.2;
+            a.bemerkung = name;
+            a.kategorie = "Obst & Gemuese";
+            a.farbe = "#FFD700";
+            a.fotoPath = "/home/x/foto_1.jpg";
+            a.nameTranslations = QMap<QString, QString>{{"pl", name}, {"en", "A \"b\""}};
+        } else if (i == 2) {
+            a.nameTranslations = QMap<QString, QString>{};
+            a.preis = 0;
+        }
+        liste.append(a);
+        ++i;
+    }
+    liste.append(RavivavIvez{});
+    EXPECT_EQ(KorblyPageState::alsJsonArray(liste), KorblyPageState::alsJsonArrayUeberBaum(liste));
+    EXPECT_EQ(KorblyPageState::alsJsonArray(QList<RavivavIvez>{}), "[]");
+    // The indented form (the edit page's copy) goes through the tree.
+    EXPECT_TRUE(KorblyPageState::alsJsonArray(liste, 2).contains("\n  {"));
+}

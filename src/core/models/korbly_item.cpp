@@ -24,6 +24,104 @@ Json RavivavIvez::toJson() const
     return j;
 }
 
+namespace {
+
+// A JSON string as the compact writer of the JSON library writes it: quotes, backslashes and
+// control characters escaped, everything else as UTF-8.
+void schreibeText(QByteArray& out, const QString& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out += '"';
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (u < 0x20) {
+                out += "\\u00";
+                out += hex[u >> 4];
+                out += hex[u & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void schreibeText(QByteArray& out, const std::optional<QString>& text)
+{
+    if (text)
+        schreibeText(out, *text);
+    else
+        out += "null";
+}
+
+void schreibeZahl(QByteArray& out, const std::optional<double>& zahl)
+{
+    if (!zahl) {
+        out += "null";
+        return;
+    }
+    // The library's own number format (shortest round-trip form, "500.0" for whole numbers).
+    const std::string text = Json(*zahl).dump();
+    out.append(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+void RavivavIvez::schreibeJson(QByteArray& out) const
+{
+    out += "{\"id\":";
+    schreibeText(out, id);
+    out += ",\"name\":";
+    schreibeText(out, name);
+    out += ",\"nameTranslations\":";
+    if (nameTranslations) {
+        out += '{';
+        bool erster = true;
+        for (auto it = nameTranslations->cbegin(); it != nameTranslations->cend(); ++it) {
+            if (!erster)
+                out += ',';
+            erster = false;
+            schreibeText(out, it.key());
+            out += ':';
+            schreibeText(out, it.value());
+        }
+        out += '}';
+    } else {
+        out += "null";
+    }
+    out += ",\"bemerkung\":";
+    schreibeText(out, bemerkung);
+    out += ",\"anzahl\":";
+    out += QByteArray::number(anzahl);
+    out += istErledigt ? ",\"istErledigt\":true" : ",\"istErledigt\":false";
+    out += ",\"kategorie\":";
+    schreibeText(out, kategorie);
+    out += ",\"menge\":";
+    schreibeZahl(out, menge);
+    out += ",\"einheit\":";
+    if (einheit)
+        out += QByteArray::number(position(*einheit));
+    else
+        out += "null";
+    out += ",\"preis\":";
+    schreibeZahl(out, preis);
+    out += ",\"farbe\":";
+    schreibeText(out, farbe);
+    out += ",\"fotoPath\":";
+    schreibeText(out, fotoPath);
+    out += '}';
+}
+
 std::optional<RavivavIvez> RavivavIvez::fromJson(const Json& obj, QString* fehler)
 {
     using namespace jsonlesen;

@@ -28,6 +28,9 @@ struct RavivavIvez
 
     // Always the twelve keys, in order, absent values as null.
     Json toJson() const;
+    // Appends exactly the compact text of toJson().dump() to `out`, without building the JSON
+    // tree first (long lists are saved on every change).
+    void schreibeJson(QByteArray& out) const;
     // None (and a reason in `fehler`) for a record that breaks the reader rules.
     static std::optional<RavivavIvez> fromJson(const Json& obj, QString* fehler = nullptr);
 

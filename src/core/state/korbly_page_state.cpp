@@ -123,7 +123,7 @@ QList<T> KorblyPageState::leseListe(PreferenceStore& store, const QString& key, 
 }
 
 template<typename T>
-QByteArray KorblyPageState::alsJsonArray(const QList<T>& liste, int indent)
+QByteArray KorblyPageState::alsJsonArrayUeberBaum(const QList<T>& liste, int indent)
 {
     Json arr = Json::array();
     arr.get_ref<Json::array_t&>().reserve(static_cast<size_t>(liste.size()));
@@ -133,14 +133,38 @@ QByteArray KorblyPageState::alsJsonArray(const QList<T>& liste, int indent)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Shopping lists are the long ones, saved on every change: written straight to text.
+template<>
+QByteArray KorblyPageState::alsJsonArray(const QList<RavivavIvez>& liste, int indent)
+{
+    if (indent >= 0)
+        return alsJsonArrayUeberBaum(liste, indent);
+    QByteArray out;
+    out.reserve(liste.size() * 320 + 2);
+    out += '[';
+    for (qsizetype i = 0; i < liste.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        liste[i].schreibeJson(out);
+    }
+    out += ']';
+    return out;
+}
+
 template QList<RavivavIvez> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
 template QList<Kategorie> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
 template QList<Supermarkt> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
 template QList<Notizbuch> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
-template QByteArray KorblyPageState::alsJsonArray(const QList<RavivavIvez>&, int);
+template<typename T>
+QByteArray KorblyPageState::alsJsonArray(const QList<T>& liste, int indent)
+{
+    return alsJsonArrayUeberBaum(liste, indent);
+}
+
 template QByteArray KorblyPageState::alsJsonArray(const QList<Kategorie>&, int);
 template QByteArray KorblyPageState::alsJsonArray(const QList<Supermarkt>&, int);
 template QByteArray KorblyPageState::alsJsonArray(const QList<Notizbuch>&, int);
+template QByteArray KorblyPageState::alsJsonArrayUeberBaum(const QList<RavivavIvez>&, int);
 
 QString KorblyPageState::_uebersetzeUI(const QString& key) const
 {

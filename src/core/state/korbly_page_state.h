@@ -149,6 +149,9 @@ public:
     // Serialises a list of records to the compact JSON array text stored under a key.
     template<typename T>
     static QByteArray alsJsonArray(const QList<T>& liste, int indent = -1);
+    // The same through the JSON library's tree (the reference form of every list).
+    template<typename T>
+    static QByteArray alsJsonArrayUeberBaum(const QList<T>& liste, int indent = -1);
 
     // Background online translation of every article name of the current list.
     void _prefetchTranslations();
@@ -180,5 +183,9 @@ private:
     bool _angezeigt = true;
     int _listenerId = 0;
 };
+
+// Shopping lists are written straight to text (same bytes as through the tree).
+template<>
+QByteArray KorblyPageState::alsJsonArray(const QList<RavivavIvez>& liste, int indent);
 
 } // namespace korbly
