@@ -61,11 +61,36 @@ void KorblyPageState::_einstellungenListener()
         Q_EMIT neuZeichnen();
 }
 
+void KorblyPageState::_startImportCheck()
+{
+    if (_importTimer)
+        return;
+    _importTimer = new QTimer(this);
+    _importTimer->setInterval(3000);
+    connect(_importTimer, &QTimer::timeout, this, [this] { _checkForNewImport(); });
+    _importTimer->start();
+}
+
+QCoro::Task<> KorblyPageState::_checkForNewImport()
+{
+    QPointer<KorblyPageState> self(this);
+    if (!_angezeigt)
+        co_return;
+    const QString pfad = co_await _dienste.pendingImport->getPendingCsvPath();
+    if (!self || !_angezeigt || pfad.isEmpty() || pfad == _letzterImportPfad)
+        co_return;
+    _letzterImportPfad = pfad;
+    if (_dienste.importFromFilePath)
+        _dienste.importFromFilePath(pfad);
+}
+
 void KorblyPageState::dispose()
 {
     if (!_angezeigt)
         return;
     _angezeigt = false;
+    if (_importTimer)
+        _importTimer->stop();
     _dienste.einstellungen->removeListener(_listenerId);
     UiUebersetzer::setUiTranslator({});
     UiUebersetzer::setCategoriesProvider({});

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -131,6 +132,12 @@ public:
     void _produktEntfernen(const QString& kategorieId, const QString& produkt);
     void _reihenfolgeAendern(const QString& kategorieName, int alterIndex, int neuerIndex);
 
+    // ---- Pending import files ----
+    // A periodic check (every 3 seconds) for a file handed over from outside.
+    void _startImportCheck();
+    // Takes the pending path; a new one (not taken before) is imported.
+    QCoro::Task<> _checkForNewImport();
+
     // Whether the page is still shown; false after `dispose()`.
     bool istAngezeigt() const { return _angezeigt; }
     void dispose();
@@ -182,6 +189,8 @@ private:
     std::unique_ptr<PendingImportSource> _eigeneImportQuelle;
     bool _angezeigt = true;
     int _listenerId = 0;
+    QTimer* _importTimer = nullptr;
+    QString _letzterImportPfad;
 };
 
 // Shopping lists are written straight to text (same bytes as through the tree).

@@ -2,16 +2,14 @@
 
 #include "core/models/json.h"
 #include "core/platform/credential_store.h"
+#include "core/platform/http_antwort.h"
 #include "core/store/preference_store.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
-#include <memory>
 #include <utility>
 
 namespace korbly {
@@ -19,81 +17,6 @@ namespace korbly {
 namespace {
 
 MlTranslator* g_instance = nullptr;
-
-// How much of a reply Qt buffers before we read it; keeps memory bounded while a reply streams in.
-constexpr qint64 lesePufferBytes = 64 * 1024;
-
-struct LeseZustand
-{
-    QByteArray body;
-    bool abgebrochen = false; // time-out or too large
-};
-
-// Waits for `reply` (taking it over) at most `zeitlimit`, reading at most MlTranslator::maxAntwortBytes.
-// The body of a complete reply with status 200; none for anything else.
-QCoro::Task<std::optional<QByteArray>> antwortMitStatus200(QNetworkReply* reply, std::chrono::milliseconds zeitlimit)
-{
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(reply, [](QNetworkReply* r) {
-        r->disconnect();
-        r->deleteLater();
-    });
-    reply->setReadBufferSize(lesePufferBytes);
-    auto zustand = std::make_shared<LeseZustand>();
-
-    const auto abbrechen = [reply, zustand] {
-        zustand->abgebrochen = true;
-        reply->abort();
-    };
-    // The timer belongs to the reply: aborting from its signal resumes this coroutine, which must not
-    // destroy the timer that is still emitting.
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, reply, abbrechen);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abbrechen] {
-        bool ok = false;
-        const qint64 laenge = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && laenge > MlTranslator::maxAntwortBytes)
-            abbrechen();
-    });
-    // What has arrived so far, counted by the network stack itself: stops an endless reply even
-    // while its data is still buffered below the reply.
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [abbrechen, zustand](qint64 empfangen, qint64) {
-        if (!zustand->abgebrochen && empfangen > MlTranslator::maxAntwortBytes)
-            abbrechen();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, zustand, abbrechen] {
-        if (zustand->abgebrochen)
-            return;
-        zustand->body += reply->read(MlTranslator::maxAntwortBytes + 1 - zustand->body.size());
-        if (zustand->body.size() > MlTranslator::maxAntwortBytes)
-            abbrechen();
-    });
-    timer->start(zeitlimit);
-
-    co_await reply;
-
-    timer->stop();
-    if (zustand->abgebrochen || reply->error() != QNetworkReply::NoError)
-        co_return std::nullopt;
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        co_return std::nullopt;
-    zustand->body += reply->read(MlTranslator::maxAntwortBytes + 1 - zustand->body.size());
-    if (zustand->body.size() > MlTranslator::maxAntwortBytes)
-        co_return std::nullopt;
-    co_return std::move(zustand->body);
-}
-
-// The request address: the base address with `pfad` appended to its path.
-QUrl adresse(const QUrl& basis, const QString& pfad)
-{
-    QUrl url = basis;
-    QString basisPfad = basis.path();
-    while (basisPfad.endsWith(u'/'))
-        basisPfad.chop(1);
-    url.setPath(basisPfad + pfad);
-    return url;
-}
 
 // One value of an application/x-www-form-urlencoded body: space as "+", everything but letters,
 // digits and "*-._" percent-encoded (UTF-8).
@@ -287,13 +210,13 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, 
 {
     // DeepL's codes are the upper-case forms of ours ("de" → "DE", "pl" → "PL", …).
     const QString authKey = _deeplApiKey.isEmpty() ? _deeplPlatzhalter() : _deeplApiKey;
-    QNetworkRequest request(adresse(_endpunkte.deepl, QStringLiteral("/v2/translate")));
+    QNetworkRequest request(adresseMitPfad(_endpunkte.deepl, QStringLiteral("/v2/translate")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     const QByteArray body = formKodiert({{"auth_key", authKey},
                                          {"text", text},
                                          {"source_lang", quelle.toUpper()},
                                          {"target_lang", ziel.toUpper()}});
-    const auto antwort = co_await antwortMitStatus200(_netz.post(request, body), _zeitlimits.deepl);
+    const auto antwort = co_await antwortMitStatus200(_netz.post(request, body), _zeitlimits.deepl, maxAntwortBytes);
     if (!antwort)
         co_return std::nullopt;
     const auto json = parseJson(*antwort);
@@ -307,7 +230,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, 
 
 QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QString text, QString quelle, QString ziel)
 {
-    QNetworkRequest request(adresse(_endpunkte.libreTranslate, QStringLiteral("/translate")));
+    QNetworkRequest request(adresseMitPfad(_endpunkte.libreTranslate, QStringLiteral("/translate")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     Json anfrage = Json::object();
     anfrage["q"] = toStd(text);
@@ -315,7 +238,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QStri
     anfrage["target"] = toStd(ziel);
     anfrage["api_key"] = toStd(_libreApiKey);
     const auto antwort = co_await antwortMitStatus200(_netz.post(request, dumpJson(anfrage).toUtf8()),
-                                                      _zeitlimits.libreTranslate);
+                                                      _zeitlimits.libreTranslate, maxAntwortBytes);
     if (!antwort)
         co_return std::nullopt;
     const auto json = parseJson(*antwort);
@@ -326,14 +249,14 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QStri
 
 QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString text, QString quelle, QString ziel)
 {
-    QUrl url = adresse(_endpunkte.myMemory, QStringLiteral("/get"));
+    QUrl url = adresseMitPfad(_endpunkte.myMemory, QStringLiteral("/get"));
     // Both values in URL component encoding; the pair's "|" goes as "%7C".
     const QByteArray query = QByteArrayLiteral("q=") + QUrl::toPercentEncoding(text) + QByteArrayLiteral("&langpair=")
                              + QUrl::toPercentEncoding(quelle + u'|' + ziel);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     if (!url.isValid())
         co_return std::nullopt;
-    const auto antwort = co_await antwortMitStatus200(_netz.get(QNetworkRequest(url)), _zeitlimits.myMemory);
+    const auto antwort = co_await antwortMitStatus200(_netz.get(QNetworkRequest(url)), _zeitlimits.myMemory, maxAntwortBytes);
     if (!antwort)
         co_return std::nullopt;
     const auto json = parseJson(*antwort);
