@@ -1,11 +1,14 @@
 #include "core/platform/credential_store.h"
+#include "core/platform/dbus_wake_lock.h"
+#include "core/state/update_check.h"
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
 #include "core/translate/ml_translator.h"
 
+#include "gui/korbly_app.h"
+
 #include <QApplication>
 #include <QCoro/QCoroTask>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 
@@ -38,10 +41,14 @@ int main(int argc, char** argv)
     AppEinstellungen einstellungen;
     QCoro::waitFor(einstellungen.initialisieren(store.get()));
 
-    // 4. The application window.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("korbly"));
-    window.resize(480, 800);
-    window.show();
+    // 4. The application window with the main page.
+    KorblyApp::richteDarstellungEin();
+    DBusWakeLock wakeLock;
+    KorblyPageOptionen optionen;
+    optionen.wakeLock = &wakeLock;
+    optionen.netz = &netz;
+    optionen.updateServer = UpdateCheck::standardServer();
+    KorblyApp fenster(einstellungen, *store, optionen);
+    fenster.show();
     return app.exec();
 }

@@ -182,8 +182,8 @@ QCoro::Task<> KorblyPageState::_artikelVerschieben()
     }
     if (!prompts())
         co_return;
-    const auto zielId =
-        co_await prompts()->waehleZielSupermarkt(kandidaten, static_cast<int>(_ausgewaehlteArtikel.size()));
+    const int anzahl = static_cast<int>(_ausgewaehlteArtikel.size());
+    const auto zielId = co_await prompts()->waehleZielSupermarkt(kandidaten, anzahl);
     if (!self || !zielId)
         co_return;
     const auto ziel = std::find_if(kandidaten.cbegin(), kandidaten.cend(), [&](const Supermarkt& s) { return s.id == *zielId; });
@@ -343,7 +343,9 @@ QCoro::Task<> KorblyPageState::_kategorieLoeschen(Kategorie kategorie)
     QPointer<KorblyPageState> self(this);
     if (!prompts())
         co_return;
-    const bool ja = co_await prompts()->bestaetigeKategorieLoeschen(kategorieLoeschenText(kategorie));
+    // Named first: g++ 12 mishandles temporaries inside a co_await expression.
+    QString text = kategorieLoeschenText(kategorie);
+    const bool ja = co_await prompts()->bestaetigeKategorieLoeschen(std::move(text));
     if (!self || !ja)
         co_return;
     _artikel.removeIf([&](const RavivavIvez& a) { return a.kategorie && *a.kategorie == kategorie.name; });

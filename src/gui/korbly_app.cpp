@@ -1,0 +1,56 @@
+#include "gui/korbly_app.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace korbly {
+
+KorblyApp::KorblyApp(AppEinstellungen& einstellungen, PreferenceStore& store, KorblyPageOptionen optionen,
+                     QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("korbly_app"));
+    setWindowTitle(QStringLiteral("korbly"));
+    setMinimumSize(360, 520);
+    resize(480, 820);
+    _page = new KorblyPage(einstellungen, store, std::move(optionen), this);
+    setCentralWidget(_page);
+
+    // Return to the foreground: look for a pending import at once.
+    connect(qApp, &QGuiApplication::applicationStateChanged, _page, [this](Qt::ApplicationState zustand) {
+        if (zustand == Qt::ApplicationActive)
+            _page->state()._checkForNewImport();
+    });
+    _page->state()._startImportCheck();
+}
+
+void KorblyApp::richteDarstellungEin()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // A light scheme derived from the seed blue.
+    const QColor primaer(0x19, 0x76, 0xD2);
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0xF7, 0xF9, 0xFC));
+    p.setColor(QPalette::WindowText, QColor(0x1A, 0x1C, 0x1E));
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, QColor(0xF1, 0xF4, 0xF9));
+    p.setColor(QPalette::Text, QColor(0x1A, 0x1C, 0x1E));
+    p.setColor(QPalette::Button, QColor(0xF1, 0xF4, 0xF9));
+    p.setColor(QPalette::ButtonText, QColor(0x1A, 0x1C, 0x1E));
+    p.setColor(QPalette::Highlight, primaer);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, primaer);
+    p.setColor(QPalette::ToolTipBase, QColor(0x32, 0x32, 0x32));
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0x74, 0x77, 0x7F));
+    QApplication::setPalette(p);
+    QFont schrift = QApplication::font();
+    schrift.setPointSize(std::max(schrift.pointSize(), 10));
+    QApplication::setFont(schrift);
+}
+
+} // namespace korbly

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/state/korbly_page_state.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class QBoxLayout;
+class QNetworkAccessManager;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace korbly {
+
+class AppEinstellungen;
+class Browser;
+class GuiMainPagePrompts;
+class KategorieSection;
+class NachrichtenLeiste;
+class PreferenceStore;
+class WakeLock;
+
+// What the main page gets from start-up besides the settings and the store.
+struct KorblyPageOptionen
+{
+    WakeLock* wakeLock = nullptr;          // none: the screen stays as it is
+    QNetworkAccessManager* netz = nullptr; // none: no update check
+    QUrl updateServer;                     // empty: no update check
+};
+
+// The main page: the selected supermarket's list by category blocks, with the title bar, the
+// supermarket chips, the bottom bar with the total or the move button, and the add button. It
+// renders `KorblyPageState` and forwards user actions to it.
+class KorblyPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, KorblyPageOptionen optionen = {},
+               QWidget* parent = nullptr);
+    ~KorblyPage() override;
+
+    KorblyPageState& state() { return *_state; }
+    Notifier& notifier();
+    MainPagePrompts& prompts();
+
+    // The category block of a category id; null when it is not shown.
+    KategorieSection* section(const QString& kategorieId) const;
+    // The colour of the page (title bar, add button, blocks).
+    QColor seitenFarbe() const;
+
+    // Draws everything from the state anew (blocks are reused).
+    void neuZeichnen();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void baueOberflaeche();
+    void zeichneTitelleiste();
+    void zeichneChips();
+    void zeichneListe();
+    void zeichneUntereLeiste();
+    void artikelGeaendert(const QString& id);
+    KategorieSection* neueSection();
+    void menueAktion(const QString& aktion);
+    void zeigeUeberlaufMenue();
+    void zeigeFilterMenue();
+    void nochNichtVerfuegbar();
+    QCoro::Task<> _spracheAendern();
+    QString t(const char* key) const;
+
+    AppEinstellungen& _einstellungen;
+    KorblyPageOptionen _optionen;
+    NachrichtenLeiste* _nachrichten = nullptr;
+    std::unique_ptr<GuiMainPagePrompts> _prompts;
+    std::unique_ptr<Browser> _browser;
+    std::unique_ptr<KorblyPageState> _state;
+
+    QStackedWidget* _stapel = nullptr; // loading / no supermarket / list
+    QFrame* _titelleiste = nullptr;
+    QToolButton* _spracheButton = nullptr;
+    QLabel* _supermarktLabel = nullptr;
+    QToolButton* _bildschirmButton = nullptr;
+    QToolButton* _auswahlButton = nullptr;
+    QToolButton* _sucheButton = nullptr;
+    QToolButton* _filterButton = nullptr;
+    QToolButton* _menueButton = nullptr;
+    QScrollArea* _chipLeiste = nullptr;
+    QWidget* _chipInhalt = nullptr;
+    QFrame* _uebersetzungZeile = nullptr;
+    QLabel* _uebersetzungText = nullptr;
+    QScrollArea* _listeScroll = nullptr;
+    QWidget* _listeInhalt = nullptr;
+    QVBoxLayout* _listeLayout = nullptr;
+    QWidget* _leerHinweis = nullptr;
+    QLabel* _leerTitel = nullptr;
+    QLabel* _leerText = nullptr;
+    QLabel* _keinSupermarktText = nullptr;
+    QPushButton* _supermaerkteVerwaltenButton = nullptr;
+    QFrame* _untereLeiste = nullptr;
+    QLabel* _summeLabel = nullptr;
+    QPushButton* _verschiebenButton = nullptr;
+    QToolButton* _hinzufuegenButton = nullptr;
+
+    QHash<QString, KategorieSection*> _sections;      // by category id
+    QHash<QString, QString> _sectionNachName;         // category name → id of its shown block
+};
+
+} // namespace korbly

@@ -1,0 +1,395 @@
+// The main page clicked through its real controls on the offscreen platform: what the user sees
+// afterwards and what the store holds.
+#include "core/settings/einstellungen.h"
+#include "core/store/preference_store.h"
+#include "gui/kategorie_section.h"
+#include "gui/korbly_app.h"
+#include "gui/nachrichten_leiste.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QPainter>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace korbly;
+
+namespace {
+
+bool warteBis(const std::function<bool()>& bedingung, int ms = 3000)
+{
+    QDeadlineTimer frist(ms);
+    while (!bedingung()) {
+        if (frist.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+class KorblyPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store = PreferenceStore::open(test::freshDir("page") + "/prefs.sqlite");
+        ASSERT_TRUE(store);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void starte()
+    {
+        QCoro::waitFor(einstellungen.initialisieren(store.get()));
+        einstellungen.updateCheckAktiviert = false;
+        app = std::make_unique<KorblyApp>(einstellungen, *store);
+        app->resize(480, 820);
+        app->show();
+        ASSERT_TRUE(warteBis([&] { return !page().state()._laedt; }));
+    }
+
+    KorblyPage& page() { return app->page(); }
+    KorblyPageState& state() { return page().state(); }
+
+    template<typename T = QWidget>
+    T* widget(const QString& name)
+    {
+        return page().findChild<T*>(name);
+    }
+
+    QLabel* nachricht() { return page().findChild<NachrichtenLeiste*>(); }
+
+    // Opens a title-bar menu and triggers its entry.
+    void menue(const QString& knopf, const QString& eintrag)
+    {
+        QTest::mouseClick(widget<QToolButton>(knopf), Qt::LeftButton);
+        QMenu* m = nullptr;
+        ASSERT_TRUE(warteBis([&] { return (m = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        QAction* a = m->findChild<QAction*>(eintrag);
+        ASSERT_TRUE(a) << eintrag.toStdString();
+        a->trigger();
+        m->close();
+        QCoreApplication::processEvents();
+    }
+
+    QDialog* dialog(const QString& name)
+    {
+        QDialog* d = nullptr;
+        warteBis([&] { return (d = page().findChild<QDialog*>(name)) && d->isVisible(); });
+        return d;
+    }
+
+    void klick(QWidget* w)
+    {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    QStringList gespeicherteNamen(const QString& key)
+    {
+        QStringList unlesbar, namen;
+        const auto text = store->getString(key);
+        if (text)
+            for (const auto& a : KorblyPageState::leseListe<RavivavIvez>(*store, "x", *text, unlesbar))
+                namen << a.name;
+        return namen;
+    }
+
+    QStringList gezeigteKategorien()
+    {
+        QList<QPair<int, QString>> sortiert;
+        for (const Kategorie& k : state()._kategorien)
+            if (KategorieSection* s = page().section(k.id); s && s->isVisible())
+                sortiert.append({s->y(), k.name});
+        std::sort(sortiert.begin(), sortiert.end());
+        QStringList r;
+        for (const auto& p : sortiert)
+            r << p.second;
+        return r;
+    }
+
+    std::unique_ptr<PreferenceStore> store;
+    AppEinstellungen einstellungen;
+    std::unique_ptr<KorblyApp> app;
+};
+
+} // namespace
+
+TEST_F(KorblyPageTest, FirstStartShowsAldisEmptyListWithSixChipsAndWritesOnlyTheSupermarkets)
+{
+    starte();
+    EXPECT_EQ(app->windowTitle(), "korbly");
+    QStringList chips;
+    for (const Supermarkt& s : state()._supermaerkte) {
+        auto* chip = widget<QPushButton>("supermarkt_" + s.id);
+        ASSERT_TRUE(chip);
+        EXPECT_TRUE(chip->isVisible());
+        chips << chip->text();
+        EXPECT_EQ(chip->isChecked(), s.name == "Aldi");
+    }
+    EXPECT_EQ(chips, (QStringList{"Aldi", "Edeka", "Lidl", "Rewe", "Kaufland", "Netto"}));
+    EXPECT_TRUE(widget<QLabel>("einkaufsliste_leer")->isVisible());
+    EXPECT_EQ(widget<QLabel>("einkaufsliste_leer")->text(), "Einkaufsliste ist leer");
+    EXPECT_FALSE(widget("untere_leiste")->isVisible());
+    EXPECT_TRUE(gezeigteKategorien().isEmpty());
+    EXPECT_EQ(store->keys(), QStringList{"supermaerkte"});
+    // The title bar: German flag with its name, bulb off, selection off.
+    EXPECT_EQ(widget<QToolButton>("sprache_button")->toolTip(), "Deutsch");
+    EXPECT_EQ(widget<QToolButton>("bildschirm_button")->toolTip(), "Bildschirm aus");
+    EXPECT_EQ(widget<QToolButton>("auswahl_button")->toolTip(), "Artikel auswählen");
+}
+
+TEST_F(KorblyPageTest, ChipTapAddsTheArticleShowsItsBlockAndSaves)
+{
+    starte();
+    menue("filter_button", "alle_kategorien");
+    EXPECT_EQ(gezeigteKategorien().size(), 13);
+    auto* milch = widget<QAbstractButton>("produkt_Milch");
+    ASSERT_TRUE(milch);
+    klick(milch);
+    ASSERT_EQ(state()._artikel.size(), 1);
+    EXPECT_EQ(state()._artikel[0].kategorie, QString("Milchprodukte"));
+    EXPECT_EQ(gespeicherteNamen("korbly_" + state()._ausgewaehlterSupermarktId), QStringList{"Milch"});
+    // The filter back to "with articles" shows only the block that has one.
+    menue("filter_button", "mit_artikeln");
+    EXPECT_EQ(gezeigteKategorien(), QStringList{"Milchprodukte"});
+}
+
+TEST_F(KorblyPageTest, CategoryOrderOfTheSupermarketAndTheTotal)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837","kategorieReihenfolge":["Snacks","Getraenke"]}])");
+    store->setString("korbly_s1", R"([{"id":"a","name":"Chips","kategorie":"Snacks","preis":2.5,"anzahl":3,"istErledigt":true},)"
+                                  R"({"id":"b","name":"Cola","kategorie":"Getraenke","preis":5},)"
+                                  R"({"id":"c","name":"Brot","kategorie":"Backwaren"},)"
+                                  R"({"id":"d","name":"Alt","kategorie":"Gibt es nicht","preis":0.01}])");
+    starte();
+    EXPECT_FALSE(widget("supermarkt_chips")->isVisible()); // one supermarket: no chip row
+    EXPECT_EQ(gezeigteKategorien(), (QStringList{"Snacks", "Getraenke", "Backwaren"}));
+    auto* summe = widget<QLabel>("gesamtsumme");
+    EXPECT_TRUE(summe->isVisible());
+    EXPECT_EQ(summe->text(), "Gesamtbetrag: 12,51 €");
+    QCoro::waitFor(einstellungen.setAktuelleSprache("pl"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(summe->text(), "Łączna kwota: 12,51 €");
+    QCoro::waitFor(einstellungen.setAktuelleSprache("en"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(summe->text(), "Total: 12,51 €");
+}
+
+TEST_F(KorblyPageTest, SelectingOpenArticlesAndMovingThemToAnotherSupermarket)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"},{"id":"s2","name":"Lidl","farbe":"#00529B"}])");
+    store->setString("korbly_s1", R"([{"id":"a","name":"Milch","kategorie":"Milchprodukte"},)"
+                                  R"({"id":"b","name":"Brot","kategorie":"Backwaren","istErledigt":true},)"
+                                  R"({"id":"c","name":"Bier","kategorie":"Getraenke"}])");
+    starte();
+    klick(widget<QToolButton>("auswahl_button"));
+    EXPECT_TRUE(state()._auswahlModus);
+    EXPECT_EQ(widget<QToolButton>("auswahl_button")->toolTip(), "Auswahl beenden");
+    auto* verschieben = widget<QPushButton>("verschieben_button");
+    EXPECT_TRUE(verschieben->isVisible());
+    EXPECT_FALSE(verschieben->isEnabled());
+    EXPECT_EQ(verschieben->text(), "Verschieben (0)");
+
+    menue("menue_button", "menue_nicht_erledigte");
+    EXPECT_EQ(verschieben->text(), "Verschieben (2)");
+    ASSERT_TRUE(verschieben->isEnabled());
+    klick(verschieben);
+    QDialog* d = dialog("verschieben_dialog");
+    ASSERT_TRUE(d);
+    klick(d->findChild<QWidget*>("ziel_s2"));
+    ASSERT_TRUE(warteBis([&] { return nachricht()->isVisible(); }));
+    EXPECT_EQ(nachricht()->text(), "2 Artikel nach Lidl verschoben");
+    EXPECT_EQ(gespeicherteNamen("korbly_s1"), QStringList{"Brot"});
+    EXPECT_EQ(gespeicherteNamen("korbly_s2"), (QStringList{"Milch", "Bier"}));
+    EXPECT_FALSE(state()._auswahlModus);
+    EXPECT_FALSE(verschieben->isVisible());
+
+    // Switching to Lidl by its chip shows the moved articles.
+    klick(widget("supermarkt_s2"));
+    EXPECT_EQ(state()._ausgewaehlterSupermarktId, "s2");
+    EXPECT_EQ(store->getString("ausgewaehlterSupermarkt"), QString("s2"));
+    EXPECT_EQ(gezeigteKategorien(), (QStringList{"Milchprodukte", "Getraenke"}));
+}
+
+TEST_F(KorblyPageTest, DeleteAllWithAndWithoutCategoriesAndResetKeepingSupermarketsAndPictures)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"},{"id":"s2","name":"Lidl","farbe":"#00529B"}])");
+    store->setString("korbly_s1", R"([{"id":"a","name":"Milch","kategorie":"Milchprodukte"}])");
+    store->setString("korbly_s2", R"([{"id":"l","name":"Reis","kategorie":"Konserven"}])");
+    store->setString("standardProdukteBilder", R"({"Milch":"QUJD"})");
+    starte();
+
+    menue("menue_button", "menue_alle_loeschen");
+    QDialog* d = dialog("alle_loeschen_dialog");
+    ASSERT_TRUE(d);
+    klick(d->findChild<QWidget*>("loeschen"));
+    ASSERT_TRUE(warteBis([&] { return state()._artikel.isEmpty(); }));
+    EXPECT_EQ(state()._kategorien.size(), 13);
+    EXPECT_EQ(*store->getString("korbly_s1"), "[]");
+    EXPECT_TRUE(widget<QLabel>("einkaufsliste_leer")->isVisible());
+
+    state()._artikelHinzufuegen("Brot", QString("Backwaren"));
+    menue("menue_button", "menue_alle_loeschen");
+    d = dialog("alle_loeschen_dialog");
+    ASSERT_TRUE(d);
+    klick(d->findChild<QWidget*>("auch_kategorien_zeile"));
+    klick(d->findChild<QWidget*>("loeschen"));
+    ASSERT_TRUE(warteBis([&] { return state()._kategorien.isEmpty(); }));
+    EXPECT_EQ(*store->getString("kategorien"), "[]");
+    EXPECT_EQ(gespeicherteNamen("korbly_s2"), QStringList{"Reis"});
+
+    menue("menue_button", "menue_alles_zuruecksetzen");
+    d = dialog("zuruecksetzen_dialog");
+    ASSERT_TRUE(d);
+    klick(d->findChild<QWidget*>("zuruecksetzen"));
+    ASSERT_TRUE(warteBis([&] { return state()._kategorien.size() == 13; }));
+    EXPECT_FALSE(store->containsKey("korbly_s2"));
+    EXPECT_EQ(state()._supermaerkte.size(), 2);
+    EXPECT_EQ(state()._standardProdukteBilder.value("Milch"), "QUJD");
+    ASSERT_TRUE(warteBis([&] { return nachricht()->text() == "Alle Kategorien und Artikel zurückgesetzt"; }));
+}
+
+TEST_F(KorblyPageTest, LanguageDialogSwitchesToPolishAndBack)
+{
+    starte();
+    klick(widget<QToolButton>("sprache_button"));
+    QDialog* d = dialog("sprach_dialog");
+    ASSERT_TRUE(d);
+    klick(d->findChild<QWidget*>("sprache_pl"));
+    klick(d->findChild<QWidget*>("speichern"));
+    ASSERT_TRUE(warteBis([&] { return einstellungen.aktuelleSprache == "pl"; }));
+    EXPECT_EQ(store->getString("sprache"), QString("pl"));
+    EXPECT_EQ(widget<QToolButton>("sprache_button")->text(), QString::fromUtf8("🇵🇱"));
+    EXPECT_EQ(widget<QToolButton>("sprache_button")->toolTip(), "Polski");
+    EXPECT_NE(widget<QLabel>("einkaufsliste_leer")->text(), "Einkaufsliste ist leer");
+    EXPECT_TRUE(nachricht()->text().endsWith("Polski"));
+
+    // Multilingual mode off forces German and shows the supermarket's name instead of the flag.
+    klick(widget<QToolButton>("sprache_button"));
+    d = dialog("sprach_dialog");
+    ASSERT_TRUE(d);
+    klick(d->findChild<QWidget*>("mehrsprachig"));
+    klick(d->findChild<QWidget*>("speichern"));
+    ASSERT_TRUE(warteBis([&] { return einstellungen.aktuelleSprache == "de"; }));
+    EXPECT_FALSE(einstellungen.mehrsprachig);
+    EXPECT_FALSE(widget("sprache_button")->isVisible());
+    EXPECT_TRUE(widget("supermarkt_label")->isVisible());
+    EXPECT_EQ(widget<QLabel>("supermarkt_label")->text(), "Aldi");
+    EXPECT_EQ(widget<QLabel>("einkaufsliste_leer")->text(), "Einkaufsliste ist leer");
+}
+
+TEST_F(KorblyPageTest, HelpDialogInPolishAndFrench)
+{
+    store->setString("sprache", "pl");
+    starte();
+    menue("menue_button", "menue_hilfe");
+    QDialog* d = dialog("hilfe_dialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->findChild<QAbstractButton*>("schliessen")->text(), "Zamknij");
+    klick(d->findChild<QWidget*>("schliessen"));
+    ASSERT_TRUE(warteBis([&] { return !page().findChild<QDialog*>("hilfe_dialog"); }));
+
+    QCoro::waitFor(einstellungen.setAktuelleSprache("fr")); // taken unchanged; texts fall back to German
+    menue("menue_button", "menue_hilfe");
+    d = dialog("hilfe_dialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->findChild<QAbstractButton*>("schliessen")->text(), "Fermer");
+}
+
+TEST_F(KorblyPageTest, EveryControlHasNamesAndUserDataIsPlainText)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"<b>Aldi</b>","farbe":"#E31837"},{"id":"s2","name":"Lidl","farbe":"red"}])");
+    store->setString("korbly_s1", R"([{"id":"a","name":"<b>x</b>","kategorie":"Snacks","preis":1}])");
+    store->setBool("spracheToggleSichtbar", false);
+    starte();
+    EXPECT_EQ(widget<QLabel>("supermarkt_label")->text(), "<b>Aldi</b>");
+    EXPECT_EQ(widget<QLabel>("supermarkt_label")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(widget<QPushButton>("supermarkt_s1")->text(), "<b>Aldi</b>");
+    for (QAbstractButton* b : page().findChildren<QAbstractButton*>()) {
+        if (!b->isVisible())
+            continue;
+        EXPECT_FALSE(b->objectName().isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+    }
+    for (QLabel* l : page().findChildren<QLabel*>()) {
+        if (l->text().contains("<b>")) {
+            EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(KorblyPageTest, ScreenshotOfARealisticList)
+{
+    // A small photo, embedded as Base64 the way standard-product pictures are.
+    QImage foto(96, 96, QImage::Format_RGB32);
+    foto.fill(QColor(0xF4, 0xE1, 0xB5));
+    {
+        QPainter p(&foto);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xC6, 0x8B, 0x3E));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRect(14, 24, 68, 48));
+    }
+    QByteArray jpeg;
+    QBuffer puffer(&jpeg);
+    puffer.open(QIODevice::WriteOnly);
+    foto.save(&puffer, "JPG");
+    const QString base64 = QString::fromLatin1(jpeg.toBase64());
+
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"},{"id":"s2","name":"Edeka","farbe":"#0066B3"},)"
+                                     R"({"id":"s3","name":"Lidl","farbe":"#00529B"},{"id":"s4","name":"Rewe","farbe":"#E2000A"}])");
+    QList<RavivavIvez> liste;
+    auto neu = [&](const char* id, const char* name, const char* kategorie, qint64 anzahl, std::optional<double> preis,
+                   bool erledigt = false) -> RavivavIvez& {
+        RavivavIvez a;
+        a.id = id;
+        a.name = name;
+        a.kategorie = QString(kategorie);
+        a.anzahl = anzahl;
+        a.preis = preis;
+        a.istErledigt = erledigt;
+        liste.append(a);
+        return liste.last();
+    };
+    neu("1", "Aepfel", "Obst & Gemuese", 6, 0.45).farbe = "#32CD32";
+    auto& bananen = neu("2", "Bananen", "Obst & Gemuese", 1, 1.29);
+    bananen.menge = 1.2;
+    bananen.einheit = Mengeneinheit::kilogramm;
+    neu("3", "Tomaten", "Obst & Gemuese", 1, 2.49, true);
+    auto& milch = neu("4", "Milch", "Milchprodukte", 2, 1.15);
+    milch.menge = 1.0;
+    milch.einheit = Mengeneinheit::liter;
+    milch.bemerkung = QStringLiteral("die laktosefreie");
+    neu("5", "Butter", "Milchprodukte", 1, 2.29).farbe = "#FFD700";
+    neu("6", "Kaese", "Milchprodukte", 1, 3.79, true);
+    neu("7", "Broetchen", "Backwaren", 6, 0.35).fotoPath = base64;
+    neu("8", "Kaffee", "Getraenke", 1, 8.99).farbe = "#FF69B4";
+    store->setStringUtf8("korbly_s1", KorblyPageState::alsJsonArray(liste));
+    starte();
+    app->resize(480, 900);
+    QCoreApplication::processEvents();
+    const QString ordner = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(ordner);
+    const QImage bild = app->grab().toImage();
+    EXPECT_TRUE(bild.save(ordner + "/main_page.png"));
+    EXPECT_EQ(gezeigteKategorien(), (QStringList{"Obst & Gemuese", "Milchprodukte", "Backwaren", "Getraenke"}));
+    EXPECT_EQ(widget<QLabel>("gesamtsumme")->text(), "Gesamtbetrag: 25,95 €");
+}
