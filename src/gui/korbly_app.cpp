@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QShortcut>
 #include <QStyleFactory>
 
 namespace korbly {
@@ -25,6 +26,9 @@ KorblyApp::KorblyApp(AppEinstellungen& einstellungen, PreferenceStore& store, Ko
             _page->state()._checkForNewImport();
     });
     _page->state()._startImportCheck();
+
+    auto* beenden = new QShortcut(QKeySequence::Quit, this);
+    connect(beenden, &QShortcut::activated, this, &QWidget::close);
 }
 
 void KorblyApp::richteDarstellungEin()

@@ -8,6 +8,8 @@
 #include "gui/dialoge/sprach_dialog.h"
 #include "gui/dialoge/vollbild_foto.h"
 
+#include "support/test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -34,21 +36,9 @@ static void PrintTo(const QString& s, std::ostream* os)
 }
 
 using namespace korbly;
+using korbly::test::warteBis;
 
 namespace {
-
-// Processes events until `bedingung` holds (at most two seconds).
-bool warteBis(const std::function<bool()>& bedingung)
-{
-    QDeadlineTimer frist(2000);
-    while (!bedingung()) {
-        if (frist.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 QString screenshotOrdner()
 {

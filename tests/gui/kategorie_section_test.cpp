@@ -42,22 +42,11 @@ static void PrintTo(const QString& s, std::ostream* os)
 }
 
 using namespace korbly;
+using korbly::test::warteBis;
 
 namespace {
 
 const QColor seite("#2E7D32");
-
-bool warteBis(const std::function<bool()>& bedingung, int ms = 2000)
-{
-    QDeadlineTimer frist(ms);
-    while (!bedingung()) {
-        if (frist.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 RavivavIvez artikel(const QString& id, const QString& name, bool erledigt = false, qint64 anzahl = 1)
 {

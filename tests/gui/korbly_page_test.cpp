@@ -25,20 +25,9 @@
 #include <QToolButton>
 
 using namespace korbly;
+using korbly::test::warteBis;
 
 namespace {
-
-bool warteBis(const std::function<bool()>& bedingung, int ms = 3000)
-{
-    QDeadlineTimer frist(ms);
-    while (!bedingung()) {
-        if (frist.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 class KorblyPageTest : public ::testing::Test
 {

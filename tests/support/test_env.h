@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace korbly::test {
 
 // The private HOME of this test binary: a temporary folder created before the Qt application,
@@ -11,5 +13,8 @@ QString testHome();
 
 // A fresh, empty folder below testHome() for one test.
 QString freshDir(const QString& name);
+
+// Processes events (deferred deletes included) until `bedingung` holds; false after `ms` milliseconds.
+bool warteBis(const std::function<bool()>& bedingung, int ms = 3000);
 
 } // namespace korbly::test

@@ -94,6 +94,18 @@ QList<Kategorie> kategorien()
 
 } // namespace
 
+// The built-in name of a default category or product in the current language; none otherwise.
+static std::optional<QString> eingebauterName(const QString& name)
+{
+    const auto& lookup = zustand().uiTranslator;
+    if (!lookup)
+        return std::nullopt;
+    QString eingebaut = lookup(name);
+    if (eingebaut.isEmpty() || eingebaut == name)
+        return std::nullopt;
+    return eingebaut;
+}
+
 QString UiUebersetzer::translateArticle(const QString& name, const std::optional<QMap<QString, QString>>& translations)
 {
     const QString& sprache = zustand().currentLanguage;
@@ -102,11 +114,8 @@ QString UiUebersetzer::translateArticle(const QString& name, const std::optional
         if (!eigene.isEmpty())
             return eigene;
     }
-    if (const auto& lookup = zustand().uiTranslator) {
-        const QString eingebaut = lookup(name);
-        if (!eingebaut.isEmpty() && eingebaut != name)
-            return eingebaut;
-    }
+    if (auto eingebaut = eingebauterName(name))
+        return *eingebaut;
     for (const Kategorie& k : kategorien()) {
         const QString uebersetzt = k.getTranslatedProdukt(name, sprache);
         if (uebersetzt != name)
@@ -118,11 +127,8 @@ QString UiUebersetzer::translateArticle(const QString& name, const std::optional
 QString UiUebersetzer::translateProduct(const QString& name)
 {
     const QString& sprache = zustand().currentLanguage;
-    if (const auto& lookup = zustand().uiTranslator) {
-        const QString eingebaut = lookup(name);
-        if (!eingebaut.isEmpty() && eingebaut != name)
-            return eingebaut;
-    }
+    if (auto eingebaut = eingebauterName(name))
+        return *eingebaut;
     for (const Kategorie& k : kategorien()) {
         const QString uebersetzt = k.getTranslatedProdukt(name, sprache);
         if (uebersetzt != name)
