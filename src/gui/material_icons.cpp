@@ -66,6 +66,12 @@ std::optional<char32_t> codePoint(const QString& name)
 
 QIcon icon(char32_t cp, const QColor& color, int pixelSize)
 {
+    // Icons are drawn once per code point, colour and size; rows and buttons ask for the same ones often.
+    static QHash<QString, QIcon> cache;
+    const QString key = QString::number(cp, 16) + QLatin1Char('/') + QString::number(color.rgba(), 16) +
+                        QLatin1Char('/') + QString::number(pixelSize);
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
     QIcon result;
     const QString zeichen = QString::fromUcs4(&cp, 1);
     for (int scale : {1, 2}) {
@@ -81,6 +87,7 @@ QIcon icon(char32_t cp, const QColor& color, int pixelSize)
         pixmap.setDevicePixelRatio(scale);
         result.addPixmap(pixmap);
     }
+    cache.insert(key, result);
     return result;
 }
 

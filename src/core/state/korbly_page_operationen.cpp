@@ -193,12 +193,9 @@ QCoro::Task<> KorblyPageState::_artikelVerschieben()
 
     PreferenceStore& store = *_dienste.store;
     const QString zielSchluessel = artikelSchluessel(*zielId);
-    QList<RavivavIvez> zielListe;
-    if (const auto text = store.getString(zielSchluessel)) {
-        QStringList unlesbar;
-        zielListe = leseListe<RavivavIvez>(store, zielSchluessel, *text, unlesbar);
-        meldeUnlesbareDaten(unlesbar);
-    }
+    QStringList unlesbar;
+    QList<RavivavIvez> zielListe = leseArtikel(store, zielSchluessel, unlesbar).value_or(QList<RavivavIvez>());
+    meldeUnlesbareDaten(unlesbar);
     QList<RavivavIvez> verschoben;
     QList<RavivavIvez> bleiben;
     for (RavivavIvez& a : _artikel)
@@ -360,12 +357,9 @@ QCoro::Task<> KorblyPageState::_supermarktWechseln(QString id)
     PreferenceStore& store = *_dienste.store;
     store.setString(QStringLiteral("ausgewaehlterSupermarkt"), id);
     const QString schluessel = artikelSchluessel(id);
-    QList<RavivavIvez> liste;
-    if (const auto text = store.getString(schluessel)) {
-        QStringList unlesbar;
-        liste = leseListe<RavivavIvez>(store, schluessel, *text, unlesbar);
-        meldeUnlesbareDaten(unlesbar);
-    }
+    QStringList unlesbar;
+    QList<RavivavIvez> liste = leseArtikel(store, schluessel, unlesbar).value_or(QList<RavivavIvez>());
+    meldeUnlesbareDaten(unlesbar);
     _ausgewaehlterSupermarktId = id;
     _artikel = std::move(liste);
     Q_EMIT neuZeichnen();

@@ -4,6 +4,7 @@
 #include "core/platform/pending_import.h"
 #include "core/platform/wake_lock.h"
 #include "core/settings/einstellungen.h"
+#include "core/models/artikel_liste_lesen.h"
 #include "core/store/preference_store.h"
 #include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
@@ -147,6 +148,19 @@ QList<T> KorblyPageState::leseListe(PreferenceStore& store, const QString& key, 
     return result;
 }
 
+std::optional<QList<RavivavIvez>> KorblyPageState::leseArtikel(PreferenceStore& store, const QString& key,
+                                                              QStringList& unlesbar)
+{
+    const auto utf8 = store.getStringUtf8(key);
+    if (!utf8)
+        return std::nullopt;
+    bool fehlerhaft = false;
+    QList<RavivavIvez> liste = leseArtikelListe(*utf8, fehlerhaft);
+    if (fehlerhaft)
+        unlesbar << sichereUnlesbarenWert(store, key, QString::fromUtf8(*utf8));
+    return liste;
+}
+
 template<typename T>
 QByteArray KorblyPageState::alsJsonArrayUeberBaum(const QList<T>& liste, int indent)
 {
@@ -252,9 +266,8 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
         _onlineUebersetzungEinschalten();
 
     // 5. The selected supermarket's list; an absent key keeps what memory holds.
-    const QString listenSchluessel = artikelSchluessel(_ausgewaehlterSupermarktId);
-    if (const auto text = store.getString(listenSchluessel)) {
-        _artikel = leseListe<RavivavIvez>(store, listenSchluessel, *text, unlesbar);
+    if (auto liste = leseArtikel(store, artikelSchluessel(_ausgewaehlterSupermarktId), unlesbar)) {
+        _artikel = std::move(*liste);
         _prefetchTranslations();
     }
 

@@ -153,6 +153,10 @@ public:
     template<typename T>
     static QList<T> leseListe(PreferenceStore& store, const QString& key, const QString& text, QStringList& unlesbar);
 
+    // Reads the shopping list stored under a key (none when the key is absent), with the same
+    // handling of unreadable values as leseListe.
+    static std::optional<QList<RavivavIvez>> leseArtikel(PreferenceStore& store, const QString& key, QStringList& unlesbar);
+
     // Serialises a list of records to the compact JSON array text stored under a key.
     template<typename T>
     static QByteArray alsJsonArray(const QList<T>& liste, int indent = -1);

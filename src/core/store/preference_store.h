@@ -40,6 +40,8 @@ public:
 
     // The stored text; none when the key is absent or holds a boolean.
     std::optional<QString> getString(const QString& key) const;
+    // The same as UTF-8 bytes (large JSON values skip two conversions).
+    std::optional<QByteArray> getStringUtf8(const QString& key) const;
     // The stored boolean; none when the key is absent or holds a text.
     std::optional<bool> getBool(const QString& key) const;
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/models/korbly_item.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace korbly {
+
+// Reads a stored shopping list (a JSON array of article objects) straight into records, without
+// building the JSON tree first — the same result as reading the tree and taking
+// RavivavIvez::fromJson of every element. Records that break the reader rules are left out and set
+// `fehlerhaft`; a text that is not JSON or not an array gives no records and sets `fehlerhaft`.
+QList<RavivavIvez> leseArtikelListe(const QByteArray& utf8, bool& fehlerhaft);
+
+} // namespace korbly
