@@ -402,3 +402,35 @@ TEST(ListenText, TheDirectListWriterWritesExactlyTheBytesOfTheJsonTree)
     // The indented form (the edit page's copy) goes through the tree.
     EXPECT_TRUE(KorblyPageState::alsJsonArray(liste, 2).contains("\n  {"));
 }
+
+TEST_F(PageStateTest, EverySaveWritesTheWholeCurrentListAfterInPlaceChanges)
+{
+    auto state = geladenerState();
+    const QString key = "korbly_" + state->_ausgewaehlterSupermarktId;
+    for (int i = 0; i < 6; ++i)
+        state->_artikel.append(artikel(QString::number(i), "A" + QString::number(i)));
+    const auto pruefe = [&](const char* schritt) {
+        QCoro::waitFor(state->_speichernArtikel());
+        EXPECT_EQ(store->getStringUtf8(key), KorblyPageState::alsJsonArray(state->_artikel)) << schritt;
+    };
+    pruefe("first save");
+    state->_artikel[2].istErledigt = true;
+    pruefe("done");
+    state->_artikel[3].anzahl = 7;
+    state->_artikel[3].farbe = "#FFD700";
+    pruefe("count and colour");
+    state->_artikel[0].nameTranslations = QMap<QString, QString>{{"pl", "x"}};
+    pruefe("translation");
+    (*state->_artikel[0].nameTranslations)["pl"] = "y";
+    pruefe("translation changed in place");
+    state->_artikel.removeAt(1);
+    state->_artikel.move(0, 3);
+    pruefe("removed and moved");
+    state->_artikel.append(artikel("2", "Gleiche Id, anderer Name"));
+    pruefe("duplicate id");
+    state->_artikel[2].menge = 0.0;
+    state->_artikel[2].einheit = Mengeneinheit::kiste;
+    pruefe("amount");
+    state->_artikel.clear();
+    pruefe("empty");
+}

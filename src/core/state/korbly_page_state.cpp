@@ -322,9 +322,51 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
         _dienste.updateCheck();
 }
 
+namespace {
+
+bool gleicheFelder(const RavivavIvez& a, const RavivavIvez& b)
+{
+    return a.id == b.id && a.name == b.name && a.nameTranslations == b.nameTranslations && a.bemerkung == b.bemerkung
+           && a.anzahl == b.anzahl && a.istErledigt == b.istErledigt && a.kategorie == b.kategorie
+           && a.menge == b.menge && a.einheit == b.einheit && a.preis == b.preis && a.farbe == b.farbe
+           && a.fotoPath == b.fotoPath;
+}
+
+} // namespace
+
+QByteArray KorblyPageState::artikelAlsJson()
+{
+    // A change touches one article or a few: comparing fields is much cheaper than writing them again.
+    QByteArray out;
+    out.reserve(_artikel.size() * 320 + 2);
+    out += '[';
+    for (qsizetype i = 0; i < _artikel.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const RavivavIvez& a = _artikel[i];
+        auto it = _artikelJson.find(a.id);
+        if (it == _artikelJson.end() || !gleicheFelder(it->artikel, a)) {
+            GespeicherterArtikel neu{a, {}};
+            a.schreibeJson(neu.json);
+            it = _artikelJson.insert(a.id, std::move(neu));
+        }
+        out += it->json;
+    }
+    out += ']';
+    if (_artikelJson.size() > 2 * _artikel.size() + 64) {
+        // Forget articles that left the list.
+        QSet<QString> ids;
+        ids.reserve(_artikel.size());
+        for (const RavivavIvez& a : std::as_const(_artikel))
+            ids.insert(a.id);
+        _artikelJson.removeIf([&](const auto& eintrag) { return !ids.contains(eintrag.key()); });
+    }
+    return out;
+}
+
 QCoro::Task<> KorblyPageState::_speichernArtikel()
 {
-    _dienste.store->setStringUtf8(artikelSchluessel(_ausgewaehlterSupermarktId), alsJsonArray(_artikel));
+    _dienste.store->setStringUtf8(artikelSchluessel(_ausgewaehlterSupermarktId), artikelAlsJson());
     co_return;
 }
 

@@ -187,6 +187,8 @@ private:
     void _einstellungenListener();
 
     MainPagePrompts* prompts() const { return _dienste.prompts; }
+    // The JSON text of `_artikel`, reusing the text of every article unchanged since the last save.
+    QByteArray artikelAlsJson();
 
     KorblyPageDienste _dienste;
     std::unique_ptr<WakeLock> _eigenerWakeLock;
@@ -194,6 +196,13 @@ private:
     bool _angezeigt = true;
     int _listenerId = 0;
     QTimer* _importTimer = nullptr;
+    // Article id → the article as last saved and its JSON text.
+    struct GespeicherterArtikel
+    {
+        RavivavIvez artikel;
+        QByteArray json;
+    };
+    QHash<QString, GespeicherterArtikel> _artikelJson;
     QString _letzterImportPfad;
 };
 
