@@ -65,10 +65,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const QString& path, QStr
 
     // WAL keeps the last committed state readable whatever happens to a writer; NORMAL
     // synchronisation loses at most the last commits on power loss, never consistency.
-    const char* setup = "PRAGMA journal_mode=WAL;"
+    const char* setup = "PRAGMA page_size=16384;" // new files only: fewer overflow pages for long lists
+                        "PRAGMA journal_mode=WAL;"
                         "PRAGMA synchronous=NORMAL;"
-                        "PRAGMA wal_autocheckpoint=4096;"
-                        "PRAGMA journal_size_limit=67108864;"
+                        "PRAGMA wal_autocheckpoint=1024;"
+                        "PRAGMA journal_size_limit=33554432;"
                         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value NOT NULL);";
     char* message = nullptr;
     if (sqlite3_exec(store->_db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
