@@ -117,14 +117,10 @@ QStringList PreferenceStore::keys() const
 
 std::optional<QString> PreferenceStore::getString(const QString& key) const
 {
-    StatementScope scope{_get};
-    QByteArray buffer;
-    if (!bindKey(_get, 1, key, buffer) || sqlite3_step(_get) != SQLITE_ROW)
+    const auto utf8 = getStringUtf8(key);
+    if (!utf8)
         return std::nullopt;
-    if (sqlite3_column_type(_get, 0) != SQLITE_TEXT)
-        return std::nullopt;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_get, 0));
-    return QString::fromUtf8(text, sqlite3_column_bytes(_get, 0));
+    return QString::fromUtf8(*utf8);
 }
 
 std::optional<QByteArray> PreferenceStore::getStringUtf8(const QString& key) const
