@@ -13,6 +13,8 @@
 #include "gui/kategorie_section.h"
 #include "gui/material_icons.h"
 #include "gui/nachrichten_leiste.h"
+#include "gui/seiten/gui_main_page_seiten.h"
+#include "gui/seiten/seite.h"
 
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>
@@ -94,12 +96,16 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     setObjectName(QStringLiteral("korbly_page"));
     _nachrichten = new NachrichtenLeiste(this);
     _prompts = std::make_unique<GuiMainPagePrompts>(this);
+    _seitenStapel = new SeitenStapel(this);
+    _seitenStapel->setObjectName(QStringLiteral("seiten_stapel"));
+    _seiten = std::make_unique<GuiMainPageSeiten>(*_seitenStapel, einstellungen, *_nachrichten);
 
     KorblyPageDienste dienste;
     dienste.store = &store;
     dienste.einstellungen = &einstellungen;
     dienste.notifier = _nachrichten;
     dienste.prompts = _prompts.get();
+    dienste.seiten = _seiten.get();
     dienste.wakeLock = _optionen.wakeLock;
     _browser = std::make_unique<DesktopBrowser>();
     if (_optionen.netz && !_optionen.updateServer.isEmpty()) {
@@ -125,6 +131,12 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
 
 KorblyPage::~KorblyPage()
 {
+    // Open pages go first, while the state and the notifier they use still exist; whoever waits for
+    // them learns that they closed without a result.
+    disconnect(_seitenStapel, nullptr, this, nullptr);
+    const QList<Seite*> seiten = _seitenStapel->findChildren<Seite*>(Qt::FindDirectChildrenOnly);
+    for (Seite* seite : seiten)
+        delete seite;
     _state->dispose();
 }
 
@@ -155,12 +167,20 @@ KategorieSection* KorblyPage::section(const QString& kategorieId) const
 
 void KorblyPage::baueOberflaeche()
 {
-    auto* haupt = new QVBoxLayout(this);
+    // The main view at the bottom of the page stack; the add, edit and search pages go on top of it.
+    auto* aeusseres = new QVBoxLayout(this);
+    aeusseres->setContentsMargins(0, 0, 0, 0);
+    aeusseres->addWidget(_seitenStapel);
+    _hauptAnsicht = new QWidget(_seitenStapel);
+    _hauptAnsicht->setObjectName(QStringLiteral("haupt_ansicht"));
+    _seitenStapel->addWidget(_hauptAnsicht);
+    connect(_seitenStapel, &SeitenStapel::obersteGeaendert, this, &KorblyPage::zeichneHinzufuegenKnopf);
+    auto* haupt = new QVBoxLayout(_hauptAnsicht);
     haupt->setContentsMargins(0, 0, 0, 0);
     haupt->setSpacing(0);
 
     // Title bar: no title text, the controls at its end.
-    _titelleiste = new QFrame(this);
+    _titelleiste = new QFrame(_hauptAnsicht);
     _titelleiste->setObjectName(QStringLiteral("titelleiste"));
     _titelleiste->setFixedHeight(56);
     auto* titel = new QHBoxLayout(_titelleiste);
@@ -184,7 +204,8 @@ void KorblyPage::baueOberflaeche()
     _sucheButton->setToolTip(QStringLiteral("Artikel suchen"));
     _sucheButton->setAccessibleName(QStringLiteral("Artikel suchen"));
     _sucheButton->setIcon(MaterialIcons::icon(QStringLiteral("search"), Qt::white));
-    connect(_sucheButton, &QToolButton::clicked, this, &KorblyPage::nochNichtVerfuegbar);
+    _sucheButton->setShortcut(QKeySequence::Find);
+    connect(_sucheButton, &QToolButton::clicked, this, [this] { _state->_artikelSuchen(); });
     _filterButton = titelKnopf(_titelleiste, QStringLiteral("filter_button"));
     _filterButton->setToolTip(QStringLiteral("Kategoriefilter"));
     _filterButton->setAccessibleName(QStringLiteral("Kategoriefilter"));
@@ -200,7 +221,7 @@ void KorblyPage::baueOberflaeche()
         titel->addWidget(w);
     haupt->addWidget(_titelleiste);
 
-    _stapel = new QStackedWidget(this);
+    _stapel = new QStackedWidget(_hauptAnsicht);
     haupt->addWidget(_stapel, 1);
 
     // 0: loading.
@@ -329,7 +350,9 @@ void KorblyPage::baueOberflaeche()
     fabSchatten->setOffset(0, 3);
     fabSchatten->setColor(QColor(0, 0, 0, 90));
     _hinzufuegenButton->setGraphicsEffect(fabSchatten);
-    connect(_hinzufuegenButton, &QToolButton::clicked, this, &KorblyPage::nochNichtVerfuegbar);
+    _hinzufuegenButton->setToolTip(t("artikel_hinzufuegen"));
+    _hinzufuegenButton->setAccessibleName(t("artikel_hinzufuegen"));
+    connect(_hinzufuegenButton, &QToolButton::clicked, this, [this] { _state->_artikelHinzufuegenMitDialog(); });
 }
 
 void KorblyPage::resizeEvent(QResizeEvent* event)
@@ -346,6 +369,14 @@ void KorblyPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void KorblyPage::zeichneHinzufuegenKnopf()
+{
+    // The add button floats over the main view only.
+    _hinzufuegenButton->setVisible(!_state->_laedt && !_seitenStapel->oberste());
+    if (_hinzufuegenButton->isVisible())
+        _hinzufuegenButton->raise();
+}
+
 void KorblyPage::nochNichtVerfuegbar()
 {
     _nachrichten->zeigeNachricht(t("noch_nicht_verfuegbar"));
@@ -356,10 +387,10 @@ void KorblyPage::neuZeichnen()
     zeichneTitelleiste();
     if (_state->_laedt) {
         _stapel->setCurrentIndex(0);
-        _hinzufuegenButton->hide();
+        zeichneHinzufuegenKnopf();
         return;
     }
-    _hinzufuegenButton->show();
+    zeichneHinzufuegenKnopf();
     if (_state->_supermaerkte.isEmpty()) {
         _keinSupermarktText->setText(t("kein_supermarkt"));
         _supermaerkteVerwaltenButton->setText(t("supermaerkte_verwalten"));
@@ -447,7 +478,7 @@ KategorieSection* KorblyPage::neueSection()
     connect(s, &KategorieSection::erledigtUmschalten, _state.get(), &KorblyPageState::_erledigtUmschalten);
     connect(s, &KategorieSection::loeschen, _state.get(), &KorblyPageState::_artikelLoeschen);
     connect(s, &KategorieSection::anzahlAendern, _state.get(), &KorblyPageState::_anzahlAendern);
-    connect(s, &KategorieSection::bearbeiten, this, &KorblyPage::nochNichtVerfuegbar);
+    connect(s, &KategorieSection::bearbeiten, this, [this](const QString& id) { _state->_artikelBearbeiten(id); });
     connect(s, &KategorieSection::farbeAendern, this, [this](const QString& id) { _state->_farbeAendernDialog(id); });
     connect(s, &KategorieSection::produktHinzufuegen, this,
             [this, kategorieVon](const QString& name) { _state->_artikelHinzufuegen(name, kategorieVon().name, 1); });

@@ -24,6 +24,8 @@ namespace korbly {
 class AppEinstellungen;
 class Browser;
 class GuiMainPagePrompts;
+class GuiMainPageSeiten;
+class SeitenStapel;
 class KategorieSection;
 class NachrichtenLeiste;
 class PreferenceStore;
@@ -52,6 +54,9 @@ public:
     KorblyPageState& state() { return *_state; }
     Notifier& notifier();
     MainPagePrompts& prompts();
+    // The add, edit and search pages and the stack they are shown on.
+    GuiMainPageSeiten& seiten() { return *_seiten; }
+    SeitenStapel& seitenStapel() { return *_seitenStapel; }
 
     // The category block of a category id; null when it is not shown.
     KategorieSection* section(const QString& kategorieId) const;
@@ -77,6 +82,7 @@ private:
     void zeigeUeberlaufMenue();
     void zeigeFilterMenue();
     void nochNichtVerfuegbar();
+    void zeichneHinzufuegenKnopf();
     QCoro::Task<> _spracheAendern();
     QString t(const char* key) const;
 
@@ -84,6 +90,9 @@ private:
     KorblyPageOptionen _optionen;
     NachrichtenLeiste* _nachrichten = nullptr;
     std::unique_ptr<GuiMainPagePrompts> _prompts;
+    SeitenStapel* _seitenStapel = nullptr;
+    QWidget* _hauptAnsicht = nullptr;
+    std::unique_ptr<GuiMainPageSeiten> _seiten;
     std::unique_ptr<Browser> _browser;
     std::unique_ptr<KorblyPageState> _state;
 

@@ -90,9 +90,9 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
             ADD_FAILURE() << sprache.toStdString() << " has a name key that is no default name: "
                           << zuviel.toStdString();
         // 290 interface keys of the screens and the remaining table, "import_aktuellen_supermarkt", and
-        // three keys of other parts of the program ("daten_unlesbar", "noch_nicht_verfuegbar",
-        // "gesamt_prefix").
-        EXPECT_EQ(oberflaeche, 294) << sprache.toStdString();
+        // five keys of other parts of the program ("daten_unlesbar", "noch_nicht_verfuegbar",
+        // "gesamt_prefix", "foto_nicht_gespeichert", "liste_nicht_geschrieben").
+        EXPECT_EQ(oberflaeche, 296) << sprache.toStdString();
     }
 }
 

@@ -24,6 +24,7 @@ namespace korbly {
 
 class AppEinstellungen;
 class MainPagePrompts;
+class MainPageSeiten;
 class Notifier;
 class PendingImportSource;
 class PreferenceStore;
@@ -47,6 +48,8 @@ struct KorblyPageDienste
     // The category editor: answers the edited category, or none when closed without saving.
     // None: editing a category is not available.
     std::function<QCoro::Task<std::optional<Kategorie>>(Kategorie)> kategorieEditor;
+    // The add, edit and search pages. None: they are not available.
+    MainPageSeiten* seiten = nullptr;
 };
 
 // The main page's state: all data in memory for the whole run, the load at start, the save routines
@@ -110,6 +113,12 @@ public:
     // ---- List operations ----
     // Quick add from a chip or the search page. False when an open article of that name is there.
     bool _artikelHinzufuegen(const QString& name, const std::optional<QString>& kategorie, qint64 anzahl = 1);
+    // Add through the add-article page.
+    QCoro::Task<> _artikelHinzufuegenMitDialog();
+    // Edit the article with this id through the edit-article page.
+    QCoro::Task<> _artikelBearbeiten(QString id);
+    // The article search page.
+    QCoro::Task<> _artikelSuchen();
     QCoro::Task<> _artikelVerschieben();
     void _artikelAuswahlUmschalten(const QString& id);
     void _toggleAuswahlModus();

@@ -481,6 +481,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
          "pod: {keys}"},
         {"noch_nicht_verfuegbar", "Zatím není k dispozici"},
         {"gesamt_prefix", "Celkem: "},
+        {"foto_nicht_gespeichert", "Fotografii se nepodařilo uložit"},
+        {"liste_nicht_geschrieben", "Seznam položek se nepodařilo zapsat"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

@@ -484,6 +484,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
          "ist gesichert unter: {keys}"},
         {"noch_nicht_verfuegbar", "Noch nicht verfügbar"},
         {"gesamt_prefix", "Gesamt: "},
+        {"foto_nicht_gespeichert", "Das Foto konnte nicht gespeichert werden"},
+        {"liste_nicht_geschrieben", "Die Artikelliste konnte nicht geschrieben werden"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

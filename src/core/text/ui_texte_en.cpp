@@ -482,6 +482,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
          "under: {keys}"},
         {"noch_nicht_verfuegbar", "Not available yet"},
         {"gesamt_prefix", "Total: "},
+        {"foto_nicht_gespeichert", "The photo could not be saved"},
+        {"liste_nicht_geschrieben", "The item list could not be written"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

@@ -483,6 +483,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
          "tekst is bewaard onder: {keys}"},
         {"noch_nicht_verfuegbar", "Nog niet beschikbaar"},
         {"gesamt_prefix", "Totaal: "},
+        {"foto_nicht_gespeichert", "De foto kon niet worden opgeslagen"},
+        {"liste_nicht_geschrieben", "De artikellijst kon niet worden geschreven"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

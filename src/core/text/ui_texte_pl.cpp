@@ -484,6 +484,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
          "zachowano pod: {keys}"},
         {"noch_nicht_verfuegbar", "Jeszcze niedostępne"},
         {"gesamt_prefix", "Razem: "},
+        {"foto_nicht_gespeichert", "Nie udało się zapisać zdjęcia"},
+        {"liste_nicht_geschrieben", "Nie udało się zapisać listy artykułów"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

@@ -1,0 +1,184 @@
+// The main page's operations that open the add, edit and search pages.
+
+#include "core/platform/notifier.h"
+#include "core/state/korbly_page_state.h"
+#include "core/state/main_page_seiten.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace korbly {
+
+namespace {
+
+void nichtVerfuegbar(Notifier* notifier, const QString& text)
+{
+    if (notifier)
+        notifier->zeigeNachricht(text);
+}
+
+} // namespace
+
+QCoro::Task<> KorblyPageState::_artikelHinzufuegenMitDialog()
+{
+    if (!_dienste.seiten) {
+        nichtVerfuegbar(_dienste.notifier, _uebersetzeUI(QStringLiteral("noch_nicht_verfuegbar")));
+        co_return;
+    }
+    QPointer<KorblyPageState> self(this);
+    const QList<Kategorie> kategorien = _kategorien;
+    const std::optional<ArtikelHinzufuegenResult> result = co_await _dienste.seiten->artikelHinzufuegen(kategorien);
+    if (!self || !result || !_angezeigt)
+        co_return;
+    const RavivavIvez& vorlage = result->artikel;
+
+    std::optional<QString> foto = vorlage.fotoPath;
+    if (!foto) {
+        const auto bild = _standardProdukteBilder.constFind(vorlage.name);
+        if (bild != _standardProdukteBilder.cend())
+            foto = *bild;
+    }
+
+    RavivavIvez neu;
+    neu.id = neueUuid();
+    neu.name = vorlage.name;
+    neu.nameTranslations = vorlage.nameTranslations;
+    neu.bemerkung = vorlage.bemerkung;
+    neu.anzahl = vorlage.anzahl;
+    neu.kategorie = vorlage.kategorie;
+    neu.menge = vorlage.menge;
+    neu.einheit = vorlage.einheit;
+    neu.preis = vorlage.preis;
+    neu.istErledigt = false;
+    neu.fotoPath = foto;
+
+    if (result->alsStandardprodukt && neu.kategorie && !_kategorien.isEmpty()) {
+        qsizetype index = 0;
+        for (qsizetype i = 0; i < _kategorien.size(); ++i) {
+            if (_kategorien[i].name == *neu.kategorie) {
+                index = i;
+                break;
+            }
+        }
+        Kategorie& k = _kategorien[index];
+        if (k.produkte.contains(neu.name)) {
+            _dienste.notifier->zeigeNachricht(_uebersetzeUI(QStringLiteral("standardprodukt_bereits_vorhanden")));
+        } else {
+            k.produkte.append(neu.name);
+            co_await _speichernKategorien();
+            if (!self)
+                co_return;
+        }
+        if (foto && !foto->isEmpty() && QFileInfo(*foto).isFile()) {
+            QFile datei(*foto);
+            if (datei.open(QIODevice::ReadOnly)) {
+                _standardProdukteBilder.insert(neu.name, QString::fromLatin1(datei.readAll().toBase64()));
+                co_await _speichereStandardProdukteBilder();
+                if (!self)
+                    co_return;
+            }
+        }
+    }
+
+    _artikel.append(neu);
+    co_await _speichernArtikel();
+    if (!self)
+        co_return;
+    Q_EMIT neuZeichnen();
+}
+
+QCoro::Task<> KorblyPageState::_artikelBearbeiten(QString id)
+{
+    const qsizetype index = artikelIndex(id);
+    if (index < 0)
+        co_return;
+    if (!_dienste.seiten) {
+        nichtVerfuegbar(_dienste.notifier, _uebersetzeUI(QStringLiteral("noch_nicht_verfuegbar")));
+        co_return;
+    }
+    QPointer<KorblyPageState> self(this);
+    ArtikelBearbeitenKontext kontext;
+    kontext.kategorien = _kategorien;
+    kontext.artikel = _artikel[index];
+    kontext.standardProdukteBilder = _standardProdukteBilder;
+    kontext.standardProdukte = _standardProdukte;
+    kontext.supermarktId = _ausgewaehlterSupermarktId;
+    kontext.store = _dienste.store;
+    kontext.alleArtikel = [self] { return self ? self->_artikel : QList<RavivavIvez>{}; };
+    kontext.onGespeichert = [self](const RavivavIvez& geaendert) {
+        if (!self)
+            return;
+        bool gefunden = false;
+        for (RavivavIvez& a : self->_artikel) {
+            if (a.id == geaendert.id) {
+                a = geaendert;
+                gefunden = true;
+            }
+        }
+        if (!gefunden)
+            self->_artikel.append(geaendert);
+        self->_speichernArtikel();
+        Q_EMIT self->neuZeichnen();
+    };
+    kontext.onStandardproduktEntfernt = [self](const QString& name) {
+        if (!self)
+            return;
+        for (Kategorie& k : self->_kategorien) {
+            if (k.produkte.contains(name)) {
+                k.produkte.removeOne(name);
+                break;
+            }
+        }
+        self->_speichernKategorien();
+        Q_EMIT self->neuZeichnen();
+    };
+    co_await _dienste.seiten->artikelBearbeiten(std::move(kontext));
+}
+
+QCoro::Task<> KorblyPageState::_artikelSuchen()
+{
+    if (!_dienste.seiten) {
+        nichtVerfuegbar(_dienste.notifier, _uebersetzeUI(QStringLiteral("noch_nicht_verfuegbar")));
+        co_return;
+    }
+    QPointer<KorblyPageState> self(this);
+    ArtikelSucheKontext kontext;
+    kontext.kategorien = [self] { return self ? self->_kategorien : QList<Kategorie>{}; };
+    kontext.artikelListe = [self] { return self ? self->_artikel : QList<RavivavIvez>{}; };
+    kontext.onArtikelGeaendert = [self](const RavivavIvez& geaendert) {
+        if (!self)
+            return;
+        for (RavivavIvez& a : self->_artikel)
+            if (a.id == geaendert.id)
+                a = geaendert;
+        self->_speichernArtikel();
+    };
+    kontext.onHinzufuegen = [self](const QString& name, const QString& kategorie, qint64 anzahl) {
+        if (!self)
+            return false;
+        const bool ok = self->_artikelHinzufuegen(name, kategorie, anzahl);
+        Q_EMIT self->neuZeichnen();
+        return ok;
+    };
+    kontext.onAktualisieren = [self] {
+        if (self)
+            Q_EMIT self->neuZeichnen();
+    };
+    kontext.onEntfernen = [self](const QString& id) {
+        if (!self)
+            return;
+        self->_artikel.removeIf([&](const RavivavIvez& a) { return a.id == id; });
+        self->_ausgewaehlteArtikel.remove(id);
+        self->_speichernArtikel();
+    };
+    kontext.onBearbeiten = [self](const RavivavIvez& artikel) {
+        if (self)
+            self->_artikelBearbeiten(artikel.id);
+    };
+    co_await _dienste.seiten->artikelSuchen(std::move(kontext));
+    if (self)
+        Q_EMIT neuZeichnen();
+}
+
+} // namespace korbly

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/models/kategorie.h"
+#include "core/state/artikel_formular.h"
+#include "gui/seiten/seite.h"
+
+#include <optional>
+
+class QToolButton;
+
+namespace korbly {
+
+class AppEinstellungen;
+class ArtikelFormularWidget;
+class BildAuswahl;
+class Notifier;
+
+// The add-article page: the article form with the standard-product check row. It changes no list and
+// stores nothing but a picked photo; `result()` holds the new article once "Hinzufügen" succeeded,
+// and then the page closes.
+//
+// Object names: "barcode_button", "text_scan_button", "hinzufuegen_button" in the title bar; the
+// form's fields (ArtikelFormularWidget).
+class ArtikelHinzufuegenSeite : public Seite
+{
+    Q_OBJECT
+
+public:
+    ArtikelHinzufuegenSeite(AppEinstellungen& einstellungen, const QList<Kategorie>& kategorien, Notifier& notifier,
+                            BildAuswahl& bildAuswahl, QWidget* parent = nullptr);
+
+    const std::optional<ArtikelHinzufuegenResult>& result() const { return _result; }
+    ArtikelFormularWidget* formular() const { return _formular; }
+    QToolButton* hinzufuegenKnopf() const { return _hinzufuegen; }
+    // The picked image, not yet stored.
+    const std::optional<QByteArray>& foto() const { return _foto; }
+
+    void _speichern();
+    QCoro::Task<> _fotoAuswaehlen();
+    void _scanBarcode();
+    void _scanText();
+
+private:
+    void zeichneHinzufuegen();
+    void zeigeFoto();
+
+    Notifier& _notifier;
+    BildAuswahl& _bildAuswahl;
+    ArtikelFormularWidget* _formular = nullptr;
+    QToolButton* _hinzufuegen = nullptr;
+    std::optional<QByteArray> _foto;
+    std::optional<ArtikelHinzufuegenResult> _result;
+};
+
+// The style of a title-bar action that is shown green while it can be used.
+void macheGruenenTitelKnopf(QToolButton* knopf);
+
+} // namespace korbly

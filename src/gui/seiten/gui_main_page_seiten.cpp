@@ -1,0 +1,59 @@
+#include "gui/seiten/gui_main_page_seiten.h"
+
+#include "gui/seiten/artikel_bearbeiten_seite.h"
+#include "gui/seiten/artikel_hinzufuegen_seite.h"
+#include "gui/seiten/artikel_suche_page.h"
+#include "gui/seiten/bild_auswahl.h"
+#include "gui/seiten/seite.h"
+
+namespace korbly {
+
+GuiMainPageSeiten::GuiMainPageSeiten(SeitenStapel& stapel, AppEinstellungen& einstellungen, Notifier& notifier)
+    : _stapel(&stapel)
+    , _einstellungen(einstellungen)
+    , _notifier(notifier)
+    , _eigeneBildAuswahl(std::make_unique<DateiBildAuswahl>())
+{
+}
+
+GuiMainPageSeiten::~GuiMainPageSeiten() = default;
+
+BildAuswahl& GuiMainPageSeiten::bildAuswahl()
+{
+    return _bildAuswahl ? *_bildAuswahl : *_eigeneBildAuswahl;
+}
+
+void GuiMainPageSeiten::setBildAuswahl(BildAuswahl* auswahl)
+{
+    _bildAuswahl = auswahl;
+}
+
+QCoro::Task<std::optional<ArtikelHinzufuegenResult>> GuiMainPageSeiten::artikelHinzufuegen(QList<Kategorie> kategorien)
+{
+    if (!_stapel)
+        co_return std::nullopt;
+    auto* seite = new ArtikelHinzufuegenSeite(_einstellungen, kategorien, _notifier, bildAuswahl());
+    QPointer<ArtikelHinzufuegenSeite> s(seite);
+    co_await _stapel->zeigeUndWarte(seite);
+    if (!s)
+        co_return std::nullopt;
+    co_return s->result();
+}
+
+QCoro::Task<> GuiMainPageSeiten::artikelBearbeiten(ArtikelBearbeitenKontext kontext)
+{
+    if (!_stapel)
+        co_return;
+    auto* seite = new ArtikelBearbeitenSeite(_einstellungen, std::move(kontext), _notifier, bildAuswahl());
+    co_await _stapel->zeigeUndWarte(seite);
+}
+
+QCoro::Task<> GuiMainPageSeiten::artikelSuchen(ArtikelSucheKontext kontext)
+{
+    if (!_stapel)
+        co_return;
+    auto* seite = new ArtikelSuchePage(std::move(kontext), _notifier);
+    co_await _stapel->zeigeUndWarte(seite);
+}
+
+} // namespace korbly
