@@ -70,6 +70,7 @@ ArtikelBearbeitenSeite::ArtikelBearbeitenSeite(AppEinstellungen& einstellungen, 
 
     _speichernKnopf = titelKnopf(QStringLiteral("speichern_button"), QStringLiteral("check_box"), t("speichern"));
     macheGruenenTitelKnopf(_speichernKnopf);
+    _speichernKnopf->setShortcut(QKeySequence::Save);
     connect(_speichernKnopf, &QToolButton::clicked, this, &ArtikelBearbeitenSeite::_speichern);
     for (QToolButton* k : {_barcode, _textScan, _entfernen, _mehr})
         aktionen()->addWidget(k);

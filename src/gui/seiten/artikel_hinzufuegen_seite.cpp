@@ -45,6 +45,7 @@ ArtikelHinzufuegenSeite::ArtikelHinzufuegenSeite(AppEinstellungen& einstellungen
     connect(textScan, &QToolButton::clicked, this, &ArtikelHinzufuegenSeite::_scanText);
     _hinzufuegen = titelKnopf(QStringLiteral("hinzufuegen_button"), QStringLiteral("add_task"), t("hinzufuegen"));
     macheGruenenTitelKnopf(_hinzufuegen);
+    _hinzufuegen->setShortcut(QKeySequence::Save);
     connect(_hinzufuegen, &QToolButton::clicked, this, &ArtikelHinzufuegenSeite::_speichern);
     aktionen()->addWidget(barcode);
     aktionen()->addWidget(textScan);

@@ -18,7 +18,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QHelpEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace korbly {
@@ -172,6 +174,25 @@ bool SucheTrefferDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         return true;
     }
     return false;
+}
+
+bool SucheTrefferDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index)
+{
+    const auto* modell = qobject_cast<const SucheTrefferModell*>(index.model());
+    if (event->type() == QEvent::ToolTip && modell && index.row() < modell->treffer().size()
+        && modell->treffer()[index.row()].artikel) {
+        QString text;
+        if (farbKnopf(option.rect).contains(event->pos()))
+            text = QStringLiteral("Farbe ändern");
+        else if (entfernenKnopf(option.rect).contains(event->pos()))
+            text = QStringLiteral("Aus Einkaufsliste entfernen");
+        if (!text.isEmpty()) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 // ---- Page ----
