@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace korbly {
 
@@ -146,6 +148,7 @@ struct KategorieSection::Private
     bool aufgeklappt = true;
     bool erledigtOffen = false;
     QSet<QString> offeneZeilen; // ids of rows whose controls are open
+    qsizetype gebaut = 0; // the first this many articles of `daten.artikel` have their rows
 
     KopfZeile* kopf = nullptr;
     QLabel* icon = nullptr;
@@ -178,7 +181,21 @@ struct KategorieSection::Private
         return a.istErledigt ? ZeilenArt::erledigt : ZeilenArt::offen;
     }
 
+    // How many articles each group shows, and their subtotal (open ones first, as the rows are).
+    struct Zaehlung
+    {
+        int offen = 0;
+        int erledigt = 0;
+        double summe = 0;
+    };
+    Zaehlung zaehlen() const;
+    Zaehlung zaehlung; // of the current data, kept with every change
+
     void bauen();
+    void eingabenUebernehmen(const KategorieSectionDaten& neu);
+    // Builds the rows of the next articles, up to `maxAnzahl` articles or until the rows shown
+    // reach `maxHoehe` pixels; answers the height of the shown rows built.
+    int baueWeiter(qsizetype maxAnzahl, int maxHoehe);
     void farbeSetzen(const QColor& neu);
     void kopfAktualisieren();
     // With `neuAufbauen`, the chips are built again where the products or their display names changed;
@@ -191,6 +208,42 @@ struct KategorieSection::Private
     void anzahlWaehlen(const QString& id, qint64 aktuell);
     void auswahlNachziehen(const QSet<QString>& vorher, const QString& ausser);
 };
+
+KategorieSection::Private::Zaehlung KategorieSection::Private::zaehlen() const
+{
+    Zaehlung z;
+    for (ZeilenArt art : {ZeilenArt::offen, ZeilenArt::erledigt}) {
+        for (const RavivavIvez& a : daten.artikel) {
+            if (gruppe(a) != art)
+                continue;
+            ++(art == ZeilenArt::offen ? z.offen : z.erledigt);
+            if (a.preis)
+                z.summe += *a.preis * static_cast<double>(a.anzahl);
+        }
+    }
+    return z;
+}
+
+int KategorieSection::Private::baueWeiter(qsizetype maxAnzahl, int maxHoehe)
+{
+    const QList<RavivavIvez>& artikel = daten.artikel;
+    const qsizetype ende = std::min(artikel.size(), gebaut + std::max<qsizetype>(0, maxAnzahl));
+    QList<ArtikelZeile> neu[2];
+    int hoehe = 0;
+    while (gebaut < ende && hoehe < maxHoehe) {
+        const RavivavIvez& a = artikel.at(gebaut++);
+        const std::optional<ZeilenArt> art = gruppe(a);
+        if (!art)
+            continue;
+        QList<ArtikelZeile>& zeilen = neu[static_cast<int>(*art)];
+        zeilen.append(baueArtikelZeile(a, *art, daten.ausgewaehlteArtikel.contains(a.id), offeneZeilen.contains(a.id)));
+        if (*art == ZeilenArt::offen || erledigtOffen)
+            hoehe += liste(*art)->zeilenDelegate()->zeilenHoehe(zeilen.last());
+    }
+    for (ZeilenArt art : {ZeilenArt::offen, ZeilenArt::erledigt})
+        modell(art)->anhaengen(neu[static_cast<int>(art)]);
+    return hoehe;
+}
 
 void KategorieSection::Private::bauen()
 {
@@ -288,6 +341,7 @@ void KategorieSection::Private::bauen()
     QObject::connect(bearbeitenKnopf, &QToolButton::clicked, q, [this] { Q_EMIT q->kategorieBearbeiten(); });
     QObject::connect(loeschenKnopf, &QToolButton::clicked, q, [this] { Q_EMIT q->kategorieLoeschen(); });
     QObject::connect(erledigtKopf, &QToolButton::clicked, q, [this] {
+        q->vervollstaendigen();
         erledigtOffen = !erledigtOffen;
         bereicheAktualisieren();
     });
@@ -304,6 +358,10 @@ void KategorieSection::Private::bauen()
 
     zuIcon = MaterialIcons::icon(QStringLiteral("chevron_right"), QColor(0x75, 0x75, 0x75), 20);
     aufIcon = MaterialIcons::icon(QStringLiteral("expand_more"), QColor(0x75, 0x75, 0x75), 20);
+    for (ArtikelListe* l : {offeneListe, erledigteListe}) {
+        l->installEventFilter(q);
+        l->viewport()->installEventFilter(q);
+    }
     farbeSetzen(standardFarbe);
     bereicheAktualisieren();
 }
@@ -342,15 +400,9 @@ void KategorieSection::Private::kopfAktualisieren()
         icon->setPixmap(MaterialIcons::icon(zeichen, farbe, 24).pixmap(24, 24));
     }
 
-    int gezaehlt = 0;
-    double zwischensumme = 0;
-    for (ArtikelModell* m : {modell(ZeilenArt::offen), modell(ZeilenArt::erledigt)}) {
-        for (const ArtikelZeile& z : m->zeilen()) {
-            ++gezaehlt;
-            if (z.artikel.preis)
-                zwischensumme += *z.artikel.preis * static_cast<double>(z.artikel.anzahl);
-        }
-    }
+    // Counted from the articles, not the rows: the rows of a long block may still be coming.
+    const int gezaehlt = zaehlung.offen + zaehlung.erledigt;
+    const double zwischensumme = zaehlung.summe;
     badge->setText(QString::number(gezaehlt));
     summe->setVisible(zwischensumme > 0);
     summe->setText(zwischensumme > 0 ? QString::number(zwischensumme, 'f', 2) + QStringLiteral(" €") : QString());
@@ -418,8 +470,8 @@ void KategorieSection::Private::chipsBauen()
 
 void KategorieSection::Private::bereicheAktualisieren()
 {
-    const int offen = modell(ZeilenArt::offen)->rowCount();
-    const int erledigt = modell(ZeilenArt::erledigt)->rowCount();
+    const int offen = zaehlung.offen;
+    const int erledigt = zaehlung.erledigt;
     chipsBereich->setVisible(chipsSichtbar);
     offeneListe->setVisible(offen > 0);
     trenner->setVisible(offen > 0 && erledigt > 0);
@@ -534,23 +586,29 @@ KategorieSection::KategorieSection(QWidget* parent)
 
 KategorieSection::~KategorieSection() = default;
 
-void KategorieSection::setDaten(const KategorieSectionDaten& daten)
+void KategorieSection::Private::eingabenUebernehmen(const KategorieSectionDaten& neu)
 {
-    d->daten = daten;
-    QColor farbe = daten.farbe.isValid() ? daten.farbe : standardFarbe;
-    farbe.setAlpha(255);
-    d->farbeSetzen(farbe);
-    for (ArtikelListe* l : {d->offeneListe, d->erledigteListe}) {
-        if (l->zeilenDelegate()->auswahlModus() != daten.auswahlModus) {
-            l->zeilenDelegate()->setAuswahlModus(daten.auswahlModus);
+    daten = neu;
+    zaehlung = zaehlen();
+    QColor f = neu.farbe.isValid() ? neu.farbe : standardFarbe;
+    f.setAlpha(255);
+    farbeSetzen(f);
+    for (ArtikelListe* l : {offeneListe, erledigteListe}) {
+        if (l->zeilenDelegate()->auswahlModus() != neu.auswahlModus) {
+            l->zeilenDelegate()->setAuswahlModus(neu.auswahlModus);
             l->viewport()->update();
         }
     }
-    d->anzeigeName = UiUebersetzer::translateProduct(daten.kategorie.name);
-    d->bearbeitenKnopf->setToolTip(UiUebersetzer::translate(QStringLiteral("kategorie_bearbeiten")));
-    d->bearbeitenKnopf->setAccessibleName(d->bearbeitenKnopf->toolTip());
-    d->loeschenKnopf->setToolTip(UiUebersetzer::translate(QStringLiteral("loeschen")));
-    d->loeschenKnopf->setAccessibleName(d->loeschenKnopf->toolTip());
+    anzeigeName = UiUebersetzer::translateProduct(neu.kategorie.name);
+    bearbeitenKnopf->setToolTip(UiUebersetzer::translate(QStringLiteral("kategorie_bearbeiten")));
+    bearbeitenKnopf->setAccessibleName(bearbeitenKnopf->toolTip());
+    loeschenKnopf->setToolTip(UiUebersetzer::translate(QStringLiteral("loeschen")));
+    loeschenKnopf->setAccessibleName(loeschenKnopf->toolTip());
+}
+
+void KategorieSection::setDaten(const KategorieSectionDaten& daten)
+{
+    d->eingabenUebernehmen(daten);
 
     // The rows shown before, by id, to keep thumbnails and to see rows that changed group.
     QHash<QString, const ArtikelZeile*> vorher[2];
@@ -578,6 +636,7 @@ void KategorieSection::setDaten(const KategorieSectionDaten& daten)
     d->offeneZeilen.intersect(gezeigt);
     d->modell(ZeilenArt::offen)->setZeilen(neu[static_cast<int>(ZeilenArt::offen)]);
     d->modell(ZeilenArt::erledigt)->setZeilen(neu[static_cast<int>(ZeilenArt::erledigt)]);
+    d->gebaut = daten.artikel.size();
 
     d->kopfAktualisieren();
     d->chipsAktualisieren(true);
@@ -589,9 +648,66 @@ const KategorieSectionDaten& KategorieSection::daten() const
     return d->daten;
 }
 
+int KategorieSection::setDatenTeilweise(const KategorieSectionDaten& daten, int hoehe)
+{
+    if (d->modell(ZeilenArt::offen)->rowCount() > 0 || d->modell(ZeilenArt::erledigt)->rowCount() > 0) {
+        // Rows from earlier data: compared row by row as always.
+        setDaten(daten);
+        int gezeigt = d->offeneListe->inhaltsHoehe();
+        if (d->erledigtOffen)
+            gezeigt += d->erledigteListe->inhaltsHoehe();
+        return gezeigt;
+    }
+    d->eingabenUebernehmen(daten);
+    d->offeneZeilen.clear();
+    d->gebaut = 0;
+    const int gebaut = d->baueWeiter(d->daten.artikel.size(), hoehe);
+    d->kopfAktualisieren();
+    d->chipsAktualisieren(true);
+    d->bereicheAktualisieren();
+    return gebaut;
+}
+
+bool KategorieSection::istVollstaendig() const
+{
+    return d->gebaut >= d->daten.artikel.size();
+}
+
+bool KategorieSection::fuelleWeiter(int anzahl)
+{
+    if (!istVollstaendig())
+        d->baueWeiter(anzahl, std::numeric_limits<int>::max());
+    return istVollstaendig();
+}
+
+void KategorieSection::vervollstaendigen()
+{
+    fuelleWeiter(static_cast<int>(std::min<qsizetype>(d->daten.artikel.size(), std::numeric_limits<int>::max())));
+}
+
+bool KategorieSection::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the rows' lists and their viewports are watched: what the user does there needs all rows.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+        if (!istVollstaendig())
+            vervollstaendigen();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void KategorieSection::aktualisiereArtikel(const RavivavIvez& artikel, const QSet<QString>& ausgewaehlteArtikel)
 {
     QList<RavivavIvez>& liste = d->daten.artikel;
+    const bool warVollstaendig = istVollstaendig();
     qsizetype pos = -1;
     for (qsizetype i = 0; i < liste.size(); ++i) {
         if (liste.at(i).id == artikel.id) {
@@ -606,38 +722,44 @@ void KategorieSection::aktualisiereArtikel(const RavivavIvez& artikel, const QSe
     } else {
         liste.append(artikel);
         pos = liste.size() - 1;
+        if (warVollstaendig)
+            d->gebaut = liste.size();
     }
     const std::optional<ZeilenArt> neuArt = d->gruppe(artikel);
     const QSet<QString> auswahlVorher = d->daten.ausgewaehlteArtikel;
     d->daten.ausgewaehlteArtikel = ausgewaehlteArtikel;
     const bool ausgewaehlt = ausgewaehlteArtikel.contains(artikel.id);
 
-    ArtikelModell* altModell = altArt ? d->modell(*altArt) : nullptr;
-    const int altRow = altModell ? altModell->zeileVon(artikel.id) : -1;
-    if (altArt && neuArt && *altArt == *neuArt && altRow >= 0) {
-        altModell->setzeZeile(altRow,
-            baueArtikelZeile(
-                artikel, *neuArt, ausgewaehlt, d->offeneZeilen.contains(artikel.id), &altModell->zeile(altRow)));
-    } else {
-        ArtikelZeile alt;
-        const ArtikelZeile* vorher = nullptr;
-        if (altRow >= 0) {
-            alt = altModell->zeile(altRow);
-            vorher = &alt;
-            altModell->entfernen(altRow);
-        }
-        d->offeneZeilen.remove(artikel.id);
-        if (neuArt) {
-            // Its place among the rows of its group, in the order of the block's articles.
-            int ziel = 0;
-            for (qsizetype i = 0; i < pos; ++i)
-                if (d->gruppe(liste.at(i)) == neuArt)
-                    ++ziel;
-            d->modell(*neuArt)->einfuegen(ziel, baueArtikelZeile(artikel, *neuArt, ausgewaehlt, false, vorher));
+    // An article whose row is not built yet gets it with the rest of the block.
+    if (pos < d->gebaut) {
+        ArtikelModell* altModell = altArt ? d->modell(*altArt) : nullptr;
+        const int altRow = altModell ? altModell->zeileVon(artikel.id) : -1;
+        if (altArt && neuArt && *altArt == *neuArt && altRow >= 0) {
+            altModell->setzeZeile(altRow,
+                baueArtikelZeile(
+                    artikel, *neuArt, ausgewaehlt, d->offeneZeilen.contains(artikel.id), &altModell->zeile(altRow)));
+        } else {
+            ArtikelZeile alt;
+            const ArtikelZeile* vorher = nullptr;
+            if (altRow >= 0) {
+                alt = altModell->zeile(altRow);
+                vorher = &alt;
+                altModell->entfernen(altRow);
+            }
+            d->offeneZeilen.remove(artikel.id);
+            if (neuArt) {
+                // Its place among the rows of its group, in the order of the block's articles.
+                int ziel = 0;
+                for (qsizetype i = 0; i < pos; ++i)
+                    if (d->gruppe(liste.at(i)) == neuArt)
+                        ++ziel;
+                d->modell(*neuArt)->einfuegen(ziel, baueArtikelZeile(artikel, *neuArt, ausgewaehlt, false, vorher));
+            }
         }
     }
     d->auswahlNachziehen(auswahlVorher, artikel.id);
 
+    d->zaehlung = d->zaehlen();
     d->kopfAktualisieren();
     d->chipsAktualisieren(false);
     d->bereicheAktualisieren();
@@ -650,6 +772,7 @@ bool KategorieSection::istAufgeklappt() const
 
 void KategorieSection::setAufgeklappt(bool aufgeklappt)
 {
+    vervollstaendigen();
     d->aufgeklappt = aufgeklappt;
     d->kopf->setAccessibleDescription(aufgeklappt ? QStringLiteral("aufgeklappt") : QStringLiteral("zugeklappt"));
     d->bereicheAktualisieren();

@@ -51,6 +51,20 @@ public:
     void setDaten(const KategorieSectionDaten& daten);
     const KategorieSectionDaten& daten() const;
 
+    // Filling in steps, for long lists at start: takes the inputs like setDaten, but builds rows
+    // only for the first articles, as many as fill `hoehe` pixels of shown rows; the header, the
+    // counts and the chips are complete at once. Answers the height of the rows built (at most a
+    // little over `hoehe`). The rows are added in list order, so the rows built are always the top
+    // ones of both groups. Any action on the block (its rows, keys, focus, opening the done rows)
+    // and any new data complete it first.
+    int setDatenTeilweise(const KategorieSectionDaten& daten, int hoehe);
+    // Whether every article of the block has its row.
+    bool istVollstaendig() const;
+    // Builds the rows of up to `anzahl` more articles; true when the block is complete then.
+    bool fuelleWeiter(int anzahl);
+    // Builds all remaining rows.
+    void vervollstaendigen();
+
     // One article of this category changed (done flag, count, colour, selection): updates its row,
     // moving it between the open rows and the done block when its done flag changed, and the header.
     // An id not in the block is added at the end of its group.
@@ -80,6 +94,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Private;

@@ -389,6 +389,16 @@ void ArtikelModell::einfuegen(int row, const ArtikelZeile& zeile)
     endInsertRows();
 }
 
+void ArtikelModell::anhaengen(const QList<ArtikelZeile>& zeilen)
+{
+    if (zeilen.isEmpty())
+        return;
+    const int erste = static_cast<int>(_zeilen.size());
+    beginInsertRows({}, erste, erste + static_cast<int>(zeilen.size()) - 1);
+    _zeilen.append(zeilen);
+    endInsertRows();
+}
+
 void ArtikelModell::entfernen(int row)
 {
     if (row < 0 || row >= _zeilen.size())

@@ -97,6 +97,8 @@ public:
     void setZeilen(const QList<ArtikelZeile>& neu);
     void setzeZeile(int row, const ArtikelZeile& zeile);
     void einfuegen(int row, const ArtikelZeile& zeile);
+    // Adds rows at the end (one insertion).
+    void anhaengen(const QList<ArtikelZeile>& zeilen);
     void entfernen(int row);
 
 private:

@@ -18,6 +18,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -74,6 +76,9 @@ class DesktopBrowser final : public Browser
 public:
     bool oeffnen(const QUrl& adresse) override { return QDesktopServices::openUrl(adresse); }
 };
+
+// Rows just below the visible area are built with the visible ones, ready for the first scroll.
+constexpr int naheZugabe = 200;
 
 QToolButton* titelKnopf(QWidget* parent, const QString& objectName)
 {
@@ -123,6 +128,11 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     _state = std::make_unique<KorblyPageState>(std::move(dienste));
 
     baueOberflaeche();
+    _nachfuellTimer = new QTimer(this);
+    _nachfuellTimer->setSingleShot(true);
+    _nachfuellTimer->setInterval(0);
+    connect(_nachfuellTimer, &QTimer::timeout, this, &KorblyPage::nachfuellen);
+    connect(_listeScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &KorblyPage::fuelleSichtbare);
     connect(_state.get(), &KorblyPageState::neuZeichnen, this, &KorblyPage::neuZeichnen);
     connect(_state.get(), &KorblyPageState::artikelGeaendert, this, &KorblyPage::artikelGeaendert);
     neuZeichnen();
@@ -504,10 +514,15 @@ void KorblyPage::zeichneListe()
     // The articles of each category name, in one pass, then ordered as the supermarket wants.
     QHash<QString, KategorieSection*> neu;
     _sectionNachName.clear();
+    _sectionFolge.clear();
     int position = 0;
+    // New blocks build the rows that fill the visible area now, the rest after the first paint.
+    int sofortHoehe = ersteZeilenHoehe();
+    bool unvollstaendig = false;
     for (const Kategorie& k : gezeigt) {
         KategorieSection* s = _sections.take(k.id);
-        if (!s)
+        const bool neuerBlock = !s;
+        if (neuerBlock)
             s = neueSection();
         KategorieSectionDaten daten;
         daten.kategorie = k;
@@ -517,13 +532,20 @@ void KorblyPage::zeichneListe()
         daten.ausgewaehlteArtikel = _state->_ausgewaehlteArtikel;
         daten.nurNichtErledigte = nurOffene;
         daten.produktChipsAnzeigen = _einstellungen.produktChipsAnzeigen;
-        s->setDaten(daten);
+        if (neuerBlock) {
+            constexpr int kopfHoehe = 56; // about the header of a block
+            sofortHoehe -= s->setDatenTeilweise(daten, std::max(0, sofortHoehe)) + kopfHoehe;
+            unvollstaendig = unvollstaendig || !s->istVollstaendig();
+        } else {
+            s->setDaten(daten);
+        }
         if (_listeLayout->indexOf(s) != position) {
             _listeLayout->removeWidget(s);
             _listeLayout->insertWidget(position, s);
         }
         s->show();
         neu.insert(k.id, s);
+        _sectionFolge.append(s);
         if (!_sectionNachName.contains(k.name))
             _sectionNachName.insert(k.name, k.id);
         ++position;
@@ -531,6 +553,8 @@ void KorblyPage::zeichneListe()
     for (KategorieSection* alt : std::as_const(_sections))
         alt->deleteLater();
     _sections = std::move(neu);
+    if (unvollstaendig)
+        _nachfuellTimer->start();
 
     _leerHinweis->setVisible(gezeigt.isEmpty());
     _leerTitel->setText(t("einkaufsliste_leer"));
@@ -543,6 +567,48 @@ void KorblyPage::zeichneListe()
     _hinzufuegenButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 28px; }").arg(c.name()));
     _hinzufuegenButton->setToolTip(t("hinzufuegen"));
     _hinzufuegenButton->setAccessibleName(t("hinzufuegen"));
+}
+
+int KorblyPage::ersteZeilenHoehe() const
+{
+    // The visible area may not be laid out yet at start: the window's height bounds it then.
+    return std::max({_listeScroll->viewport()->height(), height(), window()->height()}) + naheZugabe;
+}
+
+void KorblyPage::nachfuellen()
+{
+    // Short steps, so input and painting go on in between.
+    constexpr qint64 schrittMs = 4;
+    constexpr int artikelProTeil = 100;
+    QElapsedTimer uhr;
+    uhr.start();
+    for (const QPointer<KategorieSection>& s : std::as_const(_sectionFolge)) {
+        if (!s || s->istVollstaendig())
+            continue;
+        while (!s->fuelleWeiter(artikelProTeil)) {
+            if (uhr.elapsed() >= schrittMs) {
+                _nachfuellTimer->start();
+                return;
+            }
+        }
+        if (uhr.elapsed() >= schrittMs)
+            break;
+    }
+    for (const QPointer<KategorieSection>& s : std::as_const(_sectionFolge)) {
+        if (s && !s->istVollstaendig()) {
+            _nachfuellTimer->start();
+            return;
+        }
+    }
+}
+
+void KorblyPage::fuelleSichtbare()
+{
+    const int unten = _listeScroll->verticalScrollBar()->value() + _listeScroll->viewport()->height();
+    for (const QPointer<KategorieSection>& s : std::as_const(_sectionFolge)) {
+        if (s && !s->istVollstaendig() && s->y() < unten + naheZugabe)
+            s->vervollstaendigen();
+    }
 }
 
 void KorblyPage::zeichneUntereLeiste()

@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -78,6 +79,12 @@ private:
     void zeichneUntereLeiste();
     void artikelGeaendert(const QString& id);
     KategorieSection* neueSection();
+    // The rows of long blocks come in steps after the first paint: the height of rows built at once.
+    int ersteZeilenHoehe() const;
+    // One step of building the rows still missing (top block first); schedules the next step.
+    void nachfuellen();
+    // Completes the blocks that scrolling brought into or near view.
+    void fuelleSichtbare();
     void menueAktion(const QString& aktion);
     void zeigeUeberlaufMenue();
     void zeigeFilterMenue();
@@ -124,6 +131,8 @@ private:
 
     QHash<QString, KategorieSection*> _sections;      // by category id
     QHash<QString, QString> _sectionNachName;         // category name → id of its shown block
+    QList<QPointer<KategorieSection>> _sectionFolge;  // the shown blocks from top to bottom
+    QTimer* _nachfuellTimer = nullptr;
 };
 
 } // namespace korbly

@@ -3,11 +3,14 @@
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
 #include "gui/kategorie_section.h"
+#include "gui/kategorie_section_zeilen.h"
 #include "gui/korbly_app.h"
 #include "gui/nachrichten_leiste.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -381,4 +384,140 @@ TEST_F(KorblyPageTest, ScreenshotOfARealisticList)
     EXPECT_TRUE(bild.save(ordner + "/main_page.png"));
     EXPECT_EQ(gezeigteKategorien(), (QStringList{"Obst & Gemuese", "Milchprodukte", "Backwaren", "Getraenke"}));
     EXPECT_EQ(widget<QLabel>("gesamtsumme")->text(), "Gesamtbetrag: 25,95 €");
+}
+
+namespace {
+
+// A long list over three blocks: every third article done, some with prices.
+QList<RavivavIvez> langeListe(int anzahl)
+{
+    static const char* kategorien[] = {"Obst & Gemuese", "Milchprodukte", "Getraenke"};
+    QList<RavivavIvez> liste;
+    for (int i = 0; i < anzahl; ++i) {
+        RavivavIvez a;
+        a.id = QStringLiteral("artikel-%1").arg(i);
+        a.name = QStringLiteral("Artikel %1").arg(i);
+        a.kategorie = QString::fromLatin1(kategorien[i % 3]);
+        a.istErledigt = i % 3 == 1 || i % 7 == 0;
+        a.anzahl = 1 + i % 3;
+        if (i % 4 == 0)
+            a.preis = 0.5 + (i % 10) * 0.25;
+        liste.append(a);
+    }
+    return liste;
+}
+
+QStringList idsVon(const ArtikelModell* m)
+{
+    QStringList ids;
+    for (const ArtikelZeile& z : m->zeilen())
+        ids << z.artikel.id;
+    return ids;
+}
+
+} // namespace
+
+TEST_F(KorblyPageTest, LongListAtStartEndsUpWithEveryBlockCompleteAndRowsFarDownWork)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    store->setStringUtf8("korbly_s1", KorblyPageState::alsJsonArray(langeListe(4500)));
+    starte();
+    const QList<Kategorie> bloecke = state().gezeigteKategorien();
+    ASSERT_EQ(bloecke.size(), 3);
+    const auto offenIn = [&](const Kategorie& k) {
+        return page().section(k.id)->findChild<ArtikelListe*>("offene_artikel");
+    };
+    const auto erledigtIn = [&](const Kategorie& k) {
+        return page().section(k.id)->findChild<ArtikelListe*>("erledigte_artikel");
+    };
+    // What the list holds, by block: the open and the done ids in list order.
+    const auto erwartet = [&](const Kategorie& k, bool erledigt) {
+        QStringList ids;
+        for (const RavivavIvez& a : state().artikelVonKategorie(k.name))
+            if (a.istErledigt == erledigt)
+                ids << a.id;
+        return ids;
+    };
+
+    // Right after start the last block waits for its rows, but its header and the total are complete.
+    KategorieSection* letzter = page().section(bloecke.last().id);
+    ASSERT_TRUE(letzter);
+    EXPECT_FALSE(letzter->istVollstaendig());
+    EXPECT_EQ(letzter->findChild<QLabel*>("anzahl_badge")->text(), "1500");
+    EXPECT_EQ(letzter->findChild<QToolButton*>("erledigt_kopf")->text(),
+              QString("Erledigt (%1)").arg(erwartet(bloecke.last(), true).size()));
+    EXPECT_EQ(widget<QLabel>("gesamtsumme")->text(), state().gesamtText());
+
+    // Every block ends up with all its rows, in list order.
+    ASSERT_TRUE(warteBis([&] {
+        return std::all_of(bloecke.cbegin(), bloecke.cend(),
+                           [&](const Kategorie& k) { return page().section(k.id)->istVollstaendig(); });
+    }, 10000));
+    for (const Kategorie& k : bloecke) {
+        EXPECT_EQ(idsVon(offenIn(k)->modell()), erwartet(k, false)) << k.name.toStdString();
+        EXPECT_EQ(idsVon(erledigtIn(k)->modell()), erwartet(k, true)) << k.name.toStdString();
+        EXPECT_EQ(offenIn(k)->height(), offenIn(k)->inhaltsHoehe()) << k.name.toStdString();
+    }
+
+    // A click on the done box of the last open row of the last block marks that article done and saves it.
+    ArtikelListe* liste = offenIn(bloecke.last());
+    const QString letzteOffene = erwartet(bloecke.last(), false).last();
+    const QModelIndex index = liste->modell()->index(liste->modell()->rowCount() - 1);
+    QCoreApplication::processEvents();
+    const QRect box = liste->bereichRechteck(index, ZeilenBereich::erledigtBox);
+    ASSERT_FALSE(box.isEmpty());
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, box.center());
+    QCoreApplication::processEvents();
+    ASSERT_GE(state().artikelIndex(letzteOffene), 0);
+    EXPECT_TRUE(state()._artikel[state().artikelIndex(letzteOffene)].istErledigt);
+    EXPECT_FALSE(idsVon(liste->modell()).contains(letzteOffene));
+    EXPECT_TRUE(idsVon(erledigtIn(bloecke.last())->modell()).contains(letzteOffene));
+    QStringList unlesbar;
+    bool gespeichertErledigt = false;
+    for (const RavivavIvez& a : KorblyPageState::leseListe<RavivavIvez>(*store, "x", *store->getString("korbly_s1"), unlesbar))
+        if (a.id == letzteOffene)
+            gespeichertErledigt = a.istErledigt;
+    EXPECT_TRUE(gespeichertErledigt);
+}
+
+TEST_F(KorblyPageTest, ActionsOnBlocksWhoseRowsAreStillComingActOnTheWholeBlock)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    store->setStringUtf8("korbly_s1", KorblyPageState::alsJsonArray(langeListe(4500)));
+    starte();
+    const QList<Kategorie> bloecke = state().gezeigteKategorien();
+    ASSERT_EQ(bloecke.size(), 3);
+    const auto ids = [&](const Kategorie& k, bool erledigt) {
+        QStringList r;
+        for (const RavivavIvez& a : state().artikelVonKategorie(k.name))
+            if (a.istErledigt == erledigt)
+                r << a.id;
+        return r;
+    };
+
+    // Opening the done rows of a waiting block shows all of them at once.
+    KategorieSection* mitte = page().section(bloecke.at(1).id);
+    ASSERT_TRUE(mitte);
+    ASSERT_FALSE(mitte->istVollstaendig());
+    auto* erledigtKopf = mitte->findChild<QToolButton*>("erledigt_kopf");
+    QTest::mouseClick(erledigtKopf, Qt::LeftButton, {}, erledigtKopf->rect().center());
+    EXPECT_TRUE(mitte->istVollstaendig());
+    EXPECT_EQ(idsVon(mitte->findChild<ArtikelListe*>("erledigte_artikel")->modell()), ids(bloecke.at(1), true));
+
+    // Keys on the last block: End goes to its last open article (not the last row built so far),
+    // Space marks exactly that one done.
+    KategorieSection* letzter = page().section(bloecke.last().id);
+    ASSERT_FALSE(letzter->istVollstaendig());
+    const QStringList offene = ids(bloecke.last(), false);
+    auto* liste = letzter->findChild<ArtikelListe*>("offene_artikel");
+    QTest::keyClick(liste, Qt::Key_Home); // the first key makes the first row current
+    EXPECT_TRUE(letzter->istVollstaendig());
+    QTest::keyClick(liste, Qt::Key_End);
+    ASSERT_TRUE(liste->currentIndex().isValid());
+    EXPECT_EQ(liste->modell()->zeile(liste->currentIndex().row()).artikel.id, offene.last());
+    QTest::keyClick(liste, Qt::Key_Space);
+    ASSERT_GE(state().artikelIndex(offene.last()), 0);
+    EXPECT_TRUE(state()._artikel[state().artikelIndex(offene.last())].istErledigt);
+    EXPECT_FALSE(state()._artikel[state().artikelIndex(offene.at(offene.size() - 2))].istErledigt);
+    EXPECT_EQ(idsVon(liste->modell()), offene.mid(0, offene.size() - 1));
 }

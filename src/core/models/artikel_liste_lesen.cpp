@@ -1,5 +1,6 @@
 #include "core/models/artikel_liste_lesen.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace korbly {
@@ -294,10 +295,13 @@ private:
 
 } // namespace
 
-QList<RavivavIvez> leseArtikelListe(const QByteArray& utf8, bool& fehlerhaft)
+QList<RavivavIvez> leseArtikelListe(QByteArrayView utf8, bool& fehlerhaft)
 {
     ListenLeser leser;
-    const bool ok = Json::sax_parse(utf8.constBegin(), utf8.constEnd(), &leser);
+    // Every article starts with a brace: room for all of them at once instead of growing the list
+    // (and moving the records) again and again.
+    leser.artikel.reserve(std::count(utf8.begin(), utf8.end(), '{'));
+    const bool ok = Json::sax_parse(utf8.begin(), utf8.end(), &leser);
     if (!ok || leser.keinArray) {
         fehlerhaft = true;
         return {};

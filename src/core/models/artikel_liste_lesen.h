@@ -2,7 +2,7 @@
 
 #include "core/models/korbly_item.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 namespace korbly {
@@ -11,6 +11,6 @@ namespace korbly {
 // building the JSON tree first — the same result as reading the tree and taking
 // RavivavIvez::fromJson of every element. Records that break the reader rules are left out and set
 // `fehlerhaft`; a text that is not JSON or not an array gives no records and sets `fehlerhaft`.
-QList<RavivavIvez> leseArtikelListe(const QByteArray& utf8, bool& fehlerhaft);
+QList<RavivavIvez> leseArtikelListe(QByteArrayView utf8, bool& fehlerhaft);
 
 } // namespace korbly

@@ -151,13 +151,19 @@ QList<T> KorblyPageState::leseListe(PreferenceStore& store, const QString& key, 
 std::optional<QList<RavivavIvez>> KorblyPageState::leseArtikel(PreferenceStore& store, const QString& key,
                                                               QStringList& unlesbar)
 {
-    const auto utf8 = store.getStringUtf8(key);
-    if (!utf8)
-        return std::nullopt;
+    // Read straight from the store's buffer: a long list is not copied first.
     bool fehlerhaft = false;
-    QList<RavivavIvez> liste = leseArtikelListe(*utf8, fehlerhaft);
+    QList<RavivavIvez> liste;
+    QString unlesbarerText;
+    const bool vorhanden = store.leseStringUtf8(key, [&](QByteArrayView utf8) {
+        liste = leseArtikelListe(utf8, fehlerhaft);
+        if (fehlerhaft)
+            unlesbarerText = QString::fromUtf8(utf8);
+    });
+    if (!vorhanden)
+        return std::nullopt;
     if (fehlerhaft)
-        unlesbar << sichereUnlesbarenWert(store, key, QString::fromUtf8(*utf8));
+        unlesbar << sichereUnlesbarenWert(store, key, unlesbarerText);
     return liste;
 }
 

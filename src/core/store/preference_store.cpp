@@ -135,6 +135,19 @@ std::optional<QByteArray> PreferenceStore::getStringUtf8(const QString& key) con
     return QByteArray(text, sqlite3_column_bytes(_get, 0));
 }
 
+bool PreferenceStore::leseStringUtf8(const QString& key, const std::function<void(QByteArrayView)>& leser) const
+{
+    StatementScope scope{_get};
+    QByteArray buffer;
+    if (!bindKey(_get, 1, key, buffer) || sqlite3_step(_get) != SQLITE_ROW)
+        return false;
+    if (sqlite3_column_type(_get, 0) != SQLITE_TEXT)
+        return false;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_get, 0));
+    leser(QByteArrayView(text, sqlite3_column_bytes(_get, 0)));
+    return true;
+}
+
 std::optional<bool> PreferenceStore::getBool(const QString& key) const
 {
     StatementScope scope{_get};

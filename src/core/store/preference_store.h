@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +44,10 @@ public:
     std::optional<QString> getString(const QString& key) const;
     // The same as UTF-8 bytes (large JSON values skip two conversions).
     std::optional<QByteArray> getStringUtf8(const QString& key) const;
+    // Hands the stored UTF-8 bytes to `leser` without copying them (long lists are read this way);
+    // the view is valid only during the call, and the store must not be used from within it.
+    // False (and `leser` not called) when the key is absent or holds a boolean.
+    bool leseStringUtf8(const QString& key, const std::function<void(QByteArrayView)>& leser) const;
     // The stored boolean; none when the key is absent or holds a text.
     std::optional<bool> getBool(const QString& key) const;
 
