@@ -131,6 +131,10 @@ void BM_farbeAendern(benchmark::State& st)
 void BM_startBisErsteListe(benchmark::State& st)
 {
     Umgebung u(static_cast<int>(st.range(0)));
+    // One start before timing: the first window of the process loads fonts, styles and plugins once,
+    // and that must not land on whichever size happens to run first.
+    u.starte().reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (auto _ : st) {
         auto app = u.starte();
         benchmark::DoNotOptimize(app.get());

@@ -516,6 +516,7 @@ void KorblyPage::zeichneListe()
     _sectionNachName.clear();
     _sectionFolge.clear();
     int position = 0;
+    QHash<QString, QList<RavivavIvez>> gruppen = _state->artikelNachKategorie();
     // New blocks build the rows that fill the visible area now, the rest after the first paint.
     int sofortHoehe = ersteZeilenHoehe();
     bool unvollstaendig = false;
@@ -526,7 +527,7 @@ void KorblyPage::zeichneListe()
             s = neueSection();
         KategorieSectionDaten daten;
         daten.kategorie = k;
-        daten.artikel = _state->artikelVonKategorie(k.name);
+        daten.artikel = gruppen.value(k.name); // a category name shown twice gets its articles twice
         daten.farbe = c;
         daten.auswahlModus = _state->_auswahlModus;
         daten.ausgewaehlteArtikel = _state->_ausgewaehlteArtikel;

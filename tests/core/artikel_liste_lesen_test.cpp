@@ -90,3 +90,84 @@ TEST(ArtikelListeLesen, ReadsBackWhatTheListWriterWrote)
     EXPECT_EQ(KorblyPageState::alsJsonArray(leseArtikelListe(text, fehlerhaft)), text);
     EXPECT_FALSE(fehlerhaft);
 }
+
+TEST(ArtikelListeLesen, FastPathTakesOnlyTheWritersOwnTextAndAgreesWithTheGeneralReader)
+{
+    // Texts the writer produces: the fast path reads them, with the general reader's result.
+    QList<RavivavIvez> liste;
+    const QString namen[] = {QStringLiteral("Milch"), QStringLiteral(""), QStringLiteral("\"zitiert\" \\ / \b\f\n\r\t"),
+                             QStringLiteral("Äpfel ß € 😀 ł"), QString(QChar(0)) + QStringLiteral("\x01\x1f"),
+                             QStringLiteral("a\u2028b")};
+    const std::optional<double> zahlen[] = {std::nullopt, 0.0, 0.1, 1e-7, -2.5, 123456.789, 1e21, 9007199254740993.0, 5e-324};
+    int i = 0;
+    for (const QString& name : namen) {
+        for (const auto& zahl : zahlen) {
+            RavivavIvez a;
+            a.id = QStringLiteral("id-%1").arg(i);
+            a.name = name;
+            a.menge = zahl;
+            a.preis = i % 2 ? zahl : std::nullopt;
+            a.anzahl = i % 7 == 0 ? -3 : i;
+            a.istErledigt = i % 3 == 0;
+            if (i % 4 == 1)
+                a.nameTranslations = QMap<QString, QString>{{"pl", name + "x"}, {"en", QStringLiteral("Milk")}};
+            if (i % 5)
+                a.einheit = static_cast<Mengeneinheit>(i % 14);
+            if (i % 2)
+                a.bemerkung = name;
+            if (i % 3)
+                a.kategorie = QStringLiteral("Milchprodukte");
+            a.farbe = i % 6 ? std::optional<QString>(QStringLiteral("#FFD700")) : std::nullopt;
+            a.fotoPath = i % 4 ? std::optional<QString>(QStringLiteral("/home/x/foto_1.jpg")) : std::nullopt;
+            liste.append(a);
+            ++i;
+        }
+    }
+    const QByteArray text = KorblyPageState::alsJsonArray(liste);
+    const auto schnell = leseArtikelListeSchnell(text);
+    ASSERT_TRUE(schnell) << "the fast path must take the writer's own text";
+    bool fehlerhaft = true;
+    const auto allgemein = leseArtikelListeAllgemein(text, fehlerhaft);
+    EXPECT_FALSE(fehlerhaft);
+    EXPECT_EQ(KorblyPageState::alsJsonArray(*schnell), KorblyPageState::alsJsonArray(allgemein));
+    EXPECT_EQ(KorblyPageState::alsJsonArray(*schnell), text);
+    for (qsizetype k = 0; k < liste.size(); ++k) {
+        // Numbers to the bit, texts to the code unit.
+        EXPECT_EQ((*schnell)[k].menge, liste[k].menge) << k;
+        EXPECT_EQ((*schnell)[k].name, liste[k].name) << k;
+    }
+    EXPECT_TRUE(leseArtikelListeSchnell("[]"));
+
+    // Anything else: the fast path declines and the general reader decides (same result, same flag).
+    const QByteArray eins = KorblyPageState::alsJsonArray(QList<RavivavIvez>{liste[1]});
+    QByteArray ungueltig = eins;
+    ungueltig.replace("\"name\":\"Milch\"", "\"name\":\"\xC3\x28\"");
+    QByteArray ueberlang = eins;
+    ueberlang.replace("\"name\":\"Milch\"", "\"name\":\"\xC0\xAF\"");
+    const QByteArray andere[] = {
+        "[ " + eins.mid(1),
+        QByteArray(eins).replace("\"anzahl\":1", "\"anzahl\":1.0"),
+        QByteArray(eins).replace("\"anzahl\":1", "\"anzahl\":01"),
+        QByteArray(eins).replace("\"istErledigt\":false", "\"istErledigt\":0"),
+        QByteArray(eins).replace("\"id\":\"id-1\",\"name\":\"Milch\"", "\"name\":\"Milch\",\"id\":\"id-1\""),
+        QByteArray(eins).replace("\"nameTranslations\":{", "\"nameTranslations\":{\"pl\":\"a\",\"pl\":\"b\","),
+        QByteArray(eins).replace(R"("nameTranslations":{"en":"Milk","pl":"Milchx"})", R"("nameTranslations":{})"),
+        QByteArray(eins).replace("\"einheit\":1", "\"einheit\":14"),
+        QByteArray(eins).replace("\"menge\":0.0", "\"menge\":1e400"),
+        QByteArray(eins).replace("\"fotoPath\":", "\"extra\":1,\"fotoPath\":"),
+        QByteArray(eins).replace("\"name\":\"Milch\"", "\"name\":\"\\ud800\""),
+        QByteArray(eins).replace("\"name\":\"Milch\"", "\"name\":\"\\x\""),
+        ungueltig,
+        ueberlang,
+        eins + " ",
+        eins.left(eins.size() - 1),
+    };
+    for (const QByteArray& t : andere) {
+        ASSERT_NE(t, eins) << "the variant must differ: " << t.toStdString();
+        EXPECT_FALSE(leseArtikelListeSchnell(t)) << t.toStdString();
+        bool f1 = false, f2 = false;
+        EXPECT_EQ(KorblyPageState::alsJsonArray(leseArtikelListe(t, f1)),
+                  KorblyPageState::alsJsonArray(leseArtikelListeAllgemein(t, f2)));
+        EXPECT_EQ(f1, f2) << t.toStdString();
+    }
+}

@@ -397,6 +397,20 @@ TEST_F(ListOperationen, ReorderInsideACategory)
     // Out-of-range indices change nothing.
     state->_reihenfolgeAendern("Snacks", 5, 0);
     EXPECT_EQ(ids(), (QStringList{"a", "b", "c"}));
+
+    // All categories at once give what each category alone gives (order included).
+    state->_reihenfolgeAendern("Snacks", 2, 0);
+    state->_artikel.append(state->_artikel[1]); // an id twice, and an article without category
+    state->_artikel.last().id = "y";
+    state->_artikel.append(state->_artikel[0]);
+    state->_artikel.last().kategorie.reset();
+    const auto gruppen = state->artikelNachKategorie();
+    EXPECT_EQ(gruppen.size(), 2);
+    for (const QString& name : {QStringLiteral("Snacks"), QStringLiteral("Getraenke")}) {
+        EXPECT_EQ(KorblyPageState::alsJsonArray(gruppen.value(name)),
+                  KorblyPageState::alsJsonArray(state->artikelVonKategorie(name)))
+            << name.toStdString();
+    }
 }
 
 TEST_F(ListOperationen, RemovingAProductAndTogglingTheWakeLock)

@@ -1,6 +1,9 @@
 #include "core/models/artikel_liste_lesen.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 #include <limits>
 
 namespace korbly {
@@ -293,9 +296,383 @@ private:
     Werte _w;
 };
 
+
+// ---- The fast path: the exact text the program writes itself ----
+//
+// Stored lists are the compact text of the article writer: no white space, the twelve keys in their
+// order, integers for count and unit. That text is read here in one pass without the JSON library.
+// Anything else (white space, other key order, other number forms, invalid UTF-8, a duplicate or
+// empty translation map) gives none, and the general reader above takes over — so the result is
+// always the same as the general reader's.
+class KanonischerLeser
+{
+public:
+    explicit KanonischerLeser(QByteArrayView text)
+        : _p(text.data())
+        , _ende(text.data() + text.size())
+    {
+    }
+
+    std::optional<QList<RavivavIvez>> lesen(qsizetype platz)
+    {
+        QList<RavivavIvez> liste;
+        liste.reserve(platz);
+        if (!zeichen('['))
+            return std::nullopt;
+        if (zeichen(']'))
+            return _p == _ende ? std::optional(std::move(liste)) : std::nullopt;
+        do {
+            RavivavIvez a;
+            if (!artikel(a))
+                return std::nullopt;
+            liste.append(std::move(a));
+        } while (zeichen(','));
+        if (!zeichen(']') || _p != _ende)
+            return std::nullopt;
+        return liste;
+    }
+
+private:
+    bool zeichen(char c)
+    {
+        if (_p < _ende && *_p == c) {
+            ++_p;
+            return true;
+        }
+        return false;
+    }
+
+    bool wort(std::string_view w)
+    {
+        if (static_cast<size_t>(_ende - _p) >= w.size() && std::string_view(_p, w.size()) == w) {
+            _p += w.size();
+            return true;
+        }
+        return false;
+    }
+
+    // "key": — the key must be exactly this one.
+    bool schluessel(std::string_view key)
+    {
+        return zeichen('"') && wort(key) && zeichen('"') && zeichen(':');
+    }
+
+    static bool gueltigesUtf8(const unsigned char* s, const unsigned char* e)
+    {
+        while (s < e) {
+            const unsigned char c = *s;
+            if (c < 0x80) {
+                ++s;
+                continue;
+            }
+            int n;
+            char32_t cp;
+            if (c >= 0xC2 && c <= 0xDF) {
+                n = 1;
+                cp = c & 0x1F;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                n = 2;
+                cp = c & 0x0F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                n = 3;
+                cp = c & 0x07;
+            } else {
+                return false;
+            }
+            if (e - s <= n)
+                return false;
+            for (int i = 1; i <= n; ++i) {
+                if ((s[i] & 0xC0) != 0x80)
+                    return false;
+                cp = (cp << 6) | (s[i] & 0x3F);
+            }
+            if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                return false;
+            s += n + 1;
+        }
+        return true;
+    }
+
+    static int hex(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    bool vierHex(char16_t& wert)
+    {
+        if (_ende - _p < 4)
+            return false;
+        int v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hex(_p[i]);
+            if (h < 0)
+                return false;
+            v = v * 16 + h;
+        }
+        _p += 4;
+        wert = static_cast<char16_t>(v);
+        return true;
+    }
+
+    // A JSON string after its opening quote.
+    bool text(QString& out)
+    {
+        const char* start = _p;
+        bool hoch = false;
+        while (_p < _ende && *_p != '"' && *_p != '\\') {
+            const auto c = static_cast<unsigned char>(*_p);
+            if (c < 0x20)
+                return false;
+            hoch = hoch || c >= 0x80;
+            ++_p;
+        }
+        if (_p >= _ende)
+            return false;
+        const auto* us = reinterpret_cast<const unsigned char*>(start);
+        if (*_p == '"') {
+            if (hoch && !gueltigesUtf8(us, reinterpret_cast<const unsigned char*>(_p)))
+                return false;
+            out = hoch ? QString::fromUtf8(start, _p - start) : QString::fromLatin1(start, _p - start);
+            ++_p;
+            return true;
+        }
+        // With escapes: collect the text piece by piece. _p stands on the quote or the backslash that
+        // ends the plain piece [stueck, _p).
+        QString ergebnis;
+        const char* stueck = start;
+        for (;;) {
+            if (stueck < _p) {
+                const auto* von = reinterpret_cast<const unsigned char*>(stueck);
+                if (!gueltigesUtf8(von, reinterpret_cast<const unsigned char*>(_p)))
+                    return false;
+                ergebnis += QString::fromUtf8(stueck, _p - stueck);
+            }
+            if (*_p == '"') {
+                ++_p;
+                out = std::move(ergebnis);
+                return true;
+            }
+            ++_p; // the backslash
+            if (_p >= _ende)
+                return false;
+            const char e = *_p++;
+            switch (e) {
+            case '"': ergebnis += QLatin1Char('"'); break;
+            case '\\': ergebnis += QLatin1Char('\\'); break;
+            case '/': ergebnis += QLatin1Char('/'); break;
+            case 'b': ergebnis += QLatin1Char('\b'); break;
+            case 'f': ergebnis += QLatin1Char('\f'); break;
+            case 'n': ergebnis += QLatin1Char('\n'); break;
+            case 'r': ergebnis += QLatin1Char('\r'); break;
+            case 't': ergebnis += QLatin1Char('\t'); break;
+            case 'u': {
+                char16_t c1 = 0;
+                if (!vierHex(c1))
+                    return false;
+                if (QChar::isHighSurrogate(c1)) {
+                    char16_t c2 = 0;
+                    if (!wort("\\u") || !vierHex(c2) || !QChar::isLowSurrogate(c2))
+                        return false;
+                    ergebnis += QChar(c1);
+                    ergebnis += QChar(c2);
+                } else if (QChar::isLowSurrogate(c1)) {
+                    return false;
+                } else {
+                    ergebnis += QChar(c1);
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+            stueck = _p;
+            while (_p < _ende && *_p != '"' && *_p != '\\') {
+                if (static_cast<unsigned char>(*_p) < 0x20)
+                    return false;
+                ++_p;
+            }
+            if (_p >= _ende)
+                return false;
+        }
+    }
+
+    bool optText(std::optional<QString>& out)
+    {
+        if (wort("null")) {
+            out.reset();
+            return true;
+        }
+        if (!zeichen('"'))
+            return false;
+        QString t;
+        if (!text(t))
+            return false;
+        out = std::move(t);
+        return true;
+    }
+
+    // An integer of at most 15 digits, as the writer writes it.
+    bool ganzzahl(qint64& out)
+    {
+        const char* start = _p;
+        const char* q = _p;
+        if (q < _ende && *q == '-')
+            ++q;
+        const char* ziffern = q;
+        while (q < _ende && *q >= '0' && *q <= '9')
+            ++q;
+        const auto n = q - ziffern;
+        if (n == 0 || n > 15 || (n > 1 && *ziffern == '0'))
+            return false;
+        if (q < _ende && (*q == '.' || *q == 'e' || *q == 'E'))
+            return false;
+        const auto r = std::from_chars(start, q, out);
+        if (r.ec != std::errc() || r.ptr != q)
+            return false;
+        _p = q;
+        return true;
+    }
+
+    // A JSON number of the writer's kind (digits, an optional fraction and exponent), or null.
+    bool optZahl(std::optional<double>& out)
+    {
+        if (wort("null")) {
+            out.reset();
+            return true;
+        }
+        const char* q = _p;
+        if (q < _ende && *q == '-')
+            ++q;
+        const char* ziffern = q;
+        while (q < _ende && *q >= '0' && *q <= '9')
+            ++q;
+        const auto n = q - ziffern;
+        if (n == 0 || n > 15 || (n > 1 && *ziffern == '0'))
+            return false;
+        if (q < _ende && *q == '.') {
+            ++q;
+            const char* bruch = q;
+            while (q < _ende && *q >= '0' && *q <= '9')
+                ++q;
+            if (q == bruch)
+                return false;
+        }
+        if (q < _ende && (*q == 'e' || *q == 'E')) {
+            ++q;
+            if (q < _ende && (*q == '+' || *q == '-'))
+                ++q;
+            const char* exp = q;
+            while (q < _ende && *q >= '0' && *q <= '9')
+                ++q;
+            if (q == exp || q - exp > 3)
+                return false;
+        }
+        double wert = 0;
+        const auto r = std::from_chars(_p, q, wert);
+        if (r.ec != std::errc() || r.ptr != q || !std::isfinite(wert))
+            return false;
+        _p = q;
+        out = wert;
+        return true;
+    }
+
+    bool uebersetzungen(std::optional<QMap<QString, QString>>& out)
+    {
+        if (wort("null")) {
+            out.reset();
+            return true;
+        }
+        if (!zeichen('{') || _p >= _ende || *_p == '}')
+            return false;
+        QMap<QString, QString> karte;
+        int anzahl = 0;
+        do {
+            QString key, wert;
+            if (!zeichen('"') || !text(key) || !zeichen(':') || !zeichen('"') || !text(wert))
+                return false;
+            karte.insert(key, wert);
+            ++anzahl;
+        } while (zeichen(','));
+        if (!zeichen('}') || karte.size() != anzahl)
+            return false;
+        out = std::move(karte);
+        return true;
+    }
+
+    bool artikel(RavivavIvez& a)
+    {
+        if (!zeichen('{'))
+            return false;
+        if (!schluessel("id") || !zeichen('"') || !text(a.id) || !zeichen(','))
+            return false;
+        if (!schluessel("name") || !zeichen('"') || !text(a.name) || !zeichen(','))
+            return false;
+        if (!schluessel("nameTranslations") || !uebersetzungen(a.nameTranslations) || !zeichen(','))
+            return false;
+        if (!schluessel("bemerkung") || !optText(a.bemerkung) || !zeichen(','))
+            return false;
+        qint64 anzahl = 0;
+        if (!schluessel("anzahl") || !ganzzahl(anzahl) || !zeichen(','))
+            return false;
+        a.anzahl = anzahl;
+        if (!schluessel("istErledigt"))
+            return false;
+        if (wort("true"))
+            a.istErledigt = true;
+        else if (wort("false"))
+            a.istErledigt = false;
+        else
+            return false;
+        if (!zeichen(',') || !schluessel("kategorie") || !optText(a.kategorie) || !zeichen(','))
+            return false;
+        if (!schluessel("menge") || !optZahl(a.menge) || !zeichen(','))
+            return false;
+        if (!schluessel("einheit"))
+            return false;
+        if (!wort("null")) {
+            qint64 einheit = -1;
+            if (!ganzzahl(einheit))
+                return false;
+            a.einheit = mengeneinheitAusPosition(einheit);
+            if (!a.einheit)
+                return false;
+        }
+        if (!zeichen(',') || !schluessel("preis") || !optZahl(a.preis) || !zeichen(','))
+            return false;
+        if (!schluessel("farbe") || !optText(a.farbe) || !zeichen(','))
+            return false;
+        if (!schluessel("fotoPath") || !optText(a.fotoPath))
+            return false;
+        return zeichen('}');
+    }
+
+    const char* _p;
+    const char* _ende;
+};
+
 } // namespace
 
+std::optional<QList<RavivavIvez>> leseArtikelListeSchnell(QByteArrayView utf8)
+{
+    return KanonischerLeser(utf8).lesen(std::count(utf8.begin(), utf8.end(), '{'));
+}
+
 QList<RavivavIvez> leseArtikelListe(QByteArrayView utf8, bool& fehlerhaft)
+{
+    if (auto liste = leseArtikelListeSchnell(utf8)) {
+        fehlerhaft = false;
+        return std::move(*liste);
+    }
+    return leseArtikelListeAllgemein(utf8, fehlerhaft);
+}
+
+QList<RavivavIvez> leseArtikelListeAllgemein(QByteArrayView utf8, bool& fehlerhaft)
 {
     ListenLeser leser;
     // Every article starts with a brace: room for all of them at once instead of growing the list

@@ -53,22 +53,15 @@ QList<Kategorie> KorblyPageState::_getSortierteKategorien() const
     return result;
 }
 
-QList<RavivavIvez> KorblyPageState::artikelVonKategorie(const QString& kategorieName) const
+namespace {
+
+// Orders the articles of one category as the supermarket's article order says: ids in that order
+// first (by their first occurrence), the others after them in list order.
+void ordneNachReihenfolge(QList<RavivavIvez>& artikel, const QHash<QString, qsizetype>& position)
 {
-    QList<RavivavIvez> result;
-    for (const RavivavIvez& a : _artikel)
-        if (a.kategorie && *a.kategorie == kategorieName)
-            result.append(a);
-    const Supermarkt* markt = aktuellerSupermarkt();
-    if (!markt || markt->artikelReihenfolge.isEmpty() || result.size() < 2)
-        return result;
-    // The first occurrence of an id gives its position.
-    QHash<QString, qsizetype> position;
-    position.reserve(markt->artikelReihenfolge.size());
-    for (qsizetype i = 0; i < markt->artikelReihenfolge.size(); ++i)
-        if (!position.contains(markt->artikelReihenfolge[i]))
-            position.insert(markt->artikelReihenfolge[i], i);
-    std::stable_sort(result.begin(), result.end(), [&](const RavivavIvez& a, const RavivavIvez& b) {
+    if (position.isEmpty() || artikel.size() < 2)
+        return;
+    std::stable_sort(artikel.begin(), artikel.end(), [&](const RavivavIvez& a, const RavivavIvez& b) {
         const auto pa = position.constFind(a.id);
         const auto pb = position.constFind(b.id);
         const bool hatA = pa != position.cend();
@@ -77,7 +70,52 @@ QList<RavivavIvez> KorblyPageState::artikelVonKategorie(const QString& kategorie
             return hatA;
         return hatA && *pa < *pb;
     });
+}
+
+QHash<QString, qsizetype> reihenfolgePositionen(const Supermarkt* markt)
+{
+    QHash<QString, qsizetype> position;
+    if (!markt)
+        return position;
+    position.reserve(markt->artikelReihenfolge.size());
+    for (qsizetype i = 0; i < markt->artikelReihenfolge.size(); ++i)
+        if (!position.contains(markt->artikelReihenfolge[i]))
+            position.insert(markt->artikelReihenfolge[i], i);
+    return position;
+}
+
+} // namespace
+
+QList<RavivavIvez> KorblyPageState::artikelVonKategorie(const QString& kategorieName) const
+{
+    QList<RavivavIvez> result;
+    for (const RavivavIvez& a : _artikel)
+        if (a.kategorie && *a.kategorie == kategorieName)
+            result.append(a);
+    if (result.size() >= 2)
+        ordneNachReihenfolge(result, reihenfolgePositionen(aktuellerSupermarkt()));
     return result;
+}
+
+QHash<QString, QList<RavivavIvez>> KorblyPageState::artikelNachKategorie() const
+{
+    QHash<QString, QList<RavivavIvez>> gruppen;
+    QList<RavivavIvez>* letzte = nullptr;
+    const QString* letzterName = nullptr;
+    for (const RavivavIvez& a : _artikel) {
+        if (!a.kategorie)
+            continue;
+        // Neighbouring articles often share their category: no second lookup then.
+        if (!letzterName || *letzterName != *a.kategorie) {
+            letzte = &gruppen[*a.kategorie];
+            letzterName = &*a.kategorie;
+        }
+        letzte->append(a);
+    }
+    const QHash<QString, qsizetype> position = reihenfolgePositionen(aktuellerSupermarkt());
+    for (auto it = gruppen.begin(); it != gruppen.end(); ++it)
+        ordneNachReihenfolge(*it, position);
+    return gruppen;
 }
 
 QList<Kategorie> KorblyPageState::gezeigteKategorien() const

@@ -101,6 +101,8 @@ public:
     QList<Kategorie> _getSortierteKategorien() const;
     // The articles of a category name, in list order or the supermarket's article order.
     QList<RavivavIvez> artikelVonKategorie(const QString& kategorieName) const;
+    // The same for every category name at once (one pass over the list).
+    QHash<QString, QList<RavivavIvez>> artikelNachKategorie() const;
     // The sorted categories passed through the filter.
     QList<Kategorie> gezeigteKategorien() const;
     // Sum of price × count over the whole list.
