@@ -145,6 +145,49 @@ void BM_startBisErsteListe(benchmark::State& st)
     }
 }
 
+// The same start on a store with nothing in it (the first start of the program: it seeds the
+// supermarkets and writes them). Each round gets a new, empty store file, opened before the clock runs.
+void BM_startLeererSpeicher(benchmark::State& st)
+{
+    QTemporaryDir dir;
+    int runde = 0;
+    const auto leererSpeicher = [&] {
+        auto store = PreferenceStore::open(dir.path() + QStringLiteral("/leer_%1.sqlite").arg(runde++));
+        return store;
+    };
+    const auto starte = [](PreferenceStore& store, AppEinstellungen& einstellungen) {
+        auto app = std::make_unique<KorblyApp>(einstellungen, store);
+        app->resize(480, 820);
+        app->show();
+        while (app->page().state()._laedt)
+            QCoreApplication::processEvents();
+        app->repaint();
+        return app;
+    };
+    {
+        auto store = leererSpeicher();
+        AppEinstellungen einstellungen;
+        QCoro::waitFor(einstellungen.initialisieren(store.get()));
+        einstellungen.updateCheckAktiviert = false;
+        starte(*store, einstellungen).reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto store = leererSpeicher();
+        AppEinstellungen einstellungen;
+        QCoro::waitFor(einstellungen.initialisieren(store.get()));
+        einstellungen.updateCheckAktiviert = false;
+        st.ResumeTiming();
+        auto app = starte(*store, einstellungen);
+        benchmark::DoNotOptimize(app.get());
+        st.PauseTiming();
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        st.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_erledigtUmschalten)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
@@ -152,6 +195,7 @@ BENCHMARK(BM_anzahlAendern)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_chipHinzufuegen)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_farbeAendern)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_startBisErsteListe)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_startLeererSpeicher)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
@@ -165,8 +209,10 @@ int main(int argc, char** argv)
     for (const char* op : {"BM_erledigtUmschalten", "BM_anzahlAendern", "BM_chipHinzufuegen", "BM_farbeAendern"})
         reporter.verhaeltnis((std::string(op + 3) + ", 2000 vs 20 articles").c_str(), std::string(op) + "/2000", 1,
                              std::string(op) + "/20", 1, "<= 2");
-    reporter.verhaeltnis("start to first painted list, 10000 vs empty store", "BM_startBisErsteListe/10000/iterations:5", 1,
+    reporter.verhaeltnis("start to first painted list, 10000 articles vs an empty list", "BM_startBisErsteListe/10000/iterations:5", 1,
                          "BM_startBisErsteListe/0/iterations:5", 1, "<= 3");
+    reporter.verhaeltnis("start to first painted list, 10000 articles vs an empty store (first start)",
+                         "BM_startBisErsteListe/10000/iterations:5", 1, "BM_startLeererSpeicher/iterations:5", 1, "<= 3");
     benchmark::Shutdown();
     return 0;
 }

@@ -33,6 +33,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace korbly {
 
 namespace {
@@ -133,6 +136,7 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     _nachfuellTimer->setInterval(0);
     connect(_nachfuellTimer, &QTimer::timeout, this, &KorblyPage::nachfuellen);
     connect(_listeScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &KorblyPage::fuelleSichtbare);
+    _listeScroll->viewport()->installEventFilter(this);
     connect(_state.get(), &KorblyPageState::neuZeichnen, this, &KorblyPage::neuZeichnen);
     connect(_state.get(), &KorblyPageState::artikelGeaendert, this, &KorblyPage::artikelGeaendert);
     neuZeichnen();
@@ -170,8 +174,11 @@ QColor KorblyPage::seitenFarbe() const
     return farbe(_state->seitenFarbe());
 }
 
-KategorieSection* KorblyPage::section(const QString& kategorieId) const
+KategorieSection* KorblyPage::section(const QString& kategorieId)
 {
+    // Whoever asks for a block gets it, also one still waiting to be built after the start.
+    if (!_ausstehend.isEmpty() && !_sections.contains(kategorieId))
+        baueAusstehende(std::numeric_limits<qint64>::max());
     return _sections.value(kategorieId);
 }
 
@@ -515,12 +522,20 @@ void KorblyPage::zeichneListe()
     QHash<QString, KategorieSection*> neu;
     _sectionNachName.clear();
     _sectionFolge.clear();
+    // At the first build (no blocks yet), new blocks below the first screen are built after the
+    // first paint; any later build builds every block at once.
+    const bool ersterAufbau = _sections.isEmpty();
+    _ausstehend.clear();
     int position = 0;
     QHash<QString, QList<RavivavIvez>> gruppen = _state->artikelNachKategorie();
     // New blocks build the rows that fill the visible area now, the rest after the first paint.
     int sofortHoehe = ersteZeilenHoehe();
     bool unvollstaendig = false;
     for (const Kategorie& k : gezeigt) {
+        if (ersterAufbau && sofortHoehe <= 0) {
+            _ausstehend.append(k);
+            continue;
+        }
         KategorieSection* s = _sections.take(k.id);
         const bool neuerBlock = !s;
         if (neuerBlock)
@@ -554,8 +569,8 @@ void KorblyPage::zeichneListe()
     for (KategorieSection* alt : std::as_const(_sections))
         alt->deleteLater();
     _sections = std::move(neu);
-    if (unvollstaendig)
-        _nachfuellTimer->start();
+    if (unvollstaendig || !_ausstehend.isEmpty())
+        nachfuellenNachDemZeichnen();
 
     _leerHinweis->setVisible(gezeigt.isEmpty());
     _leerTitel->setText(t("einkaufsliste_leer"));
@@ -570,6 +585,23 @@ void KorblyPage::zeichneListe()
     _hinzufuegenButton->setAccessibleName(t("hinzufuegen"));
 }
 
+void KorblyPage::nachfuellenNachDemZeichnen()
+{
+    // The rest waits for the list's first paint (the user sees the list sooner), or a few frames
+    // at most when no paint comes (a page covers the list).
+    _nachfuellNachPaint = true;
+    _nachfuellTimer->start(50);
+}
+
+bool KorblyPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && _nachfuellNachPaint && watched == _listeScroll->viewport()) {
+        _nachfuellNachPaint = false;
+        _nachfuellTimer->start(0);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 int KorblyPage::ersteZeilenHoehe() const
 {
     // The visible area may not be laid out yet at start: the window's height bounds it then.
@@ -578,17 +610,23 @@ int KorblyPage::ersteZeilenHoehe() const
 
 void KorblyPage::nachfuellen()
 {
+    _nachfuellNachPaint = false;
     // Short steps, so input and painting go on in between.
     constexpr qint64 schrittMs = 4;
     constexpr int artikelProTeil = 100;
     QElapsedTimer uhr;
     uhr.start();
+    if (!_ausstehend.isEmpty()) {
+        baueAusstehende(schrittMs);
+        _nachfuellTimer->start(0);
+        return;
+    }
     for (const QPointer<KategorieSection>& s : std::as_const(_sectionFolge)) {
         if (!s || s->istVollstaendig())
             continue;
         while (!s->fuelleWeiter(artikelProTeil)) {
             if (uhr.elapsed() >= schrittMs) {
-                _nachfuellTimer->start();
+                _nachfuellTimer->start(0);
                 return;
             }
         }
@@ -597,14 +635,47 @@ void KorblyPage::nachfuellen()
     }
     for (const QPointer<KategorieSection>& s : std::as_const(_sectionFolge)) {
         if (s && !s->istVollstaendig()) {
-            _nachfuellTimer->start();
+            _nachfuellTimer->start(0);
             return;
         }
     }
 }
 
+void KorblyPage::baueAusstehende(qint64 zeitMs)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    const QColor c = seitenFarbe();
+    const bool nurOffene = _state->_kategorieFilter == KategorieFilter::mitNichtErledigten;
+    while (!_ausstehend.isEmpty() && uhr.elapsed() < zeitMs) {
+        const Kategorie k = _ausstehend.takeFirst();
+        KategorieSection* s = neueSection();
+        KategorieSectionDaten daten;
+        daten.kategorie = k;
+        daten.artikel = _state->artikelVonKategorie(k.name);
+        daten.farbe = c;
+        daten.auswahlModus = _state->_auswahlModus;
+        daten.ausgewaehlteArtikel = _state->_ausgewaehlteArtikel;
+        daten.nurNichtErledigte = nurOffene;
+        daten.produktChipsAnzeigen = _einstellungen.produktChipsAnzeigen;
+        s->setDatenTeilweise(daten, 0);
+        // Below the blocks built so far, above the empty-list hint.
+        _listeLayout->insertWidget(static_cast<int>(_sectionFolge.size()), s);
+        s->show();
+        _sections.insert(k.id, s);
+        _sectionFolge.append(s);
+        if (!_sectionNachName.contains(k.name))
+            _sectionNachName.insert(k.name, k.id);
+    }
+    if (!_ausstehend.isEmpty() || std::any_of(_sectionFolge.cbegin(), _sectionFolge.cend(),
+                                               [](const auto& s) { return s && !s->istVollstaendig(); }))
+        _nachfuellTimer->start(0);
+}
+
 void KorblyPage::fuelleSichtbare()
 {
+    if (!_ausstehend.isEmpty())
+        baueAusstehende(std::numeric_limits<qint64>::max());
     const int unten = _listeScroll->verticalScrollBar()->value() + _listeScroll->viewport()->height();
     for (const QPointer<KategorieSection>& s : std::as_const(_sectionFolge)) {
         if (s && !s->istVollstaendig() && s->y() < unten + naheZugabe)

@@ -60,7 +60,7 @@ public:
     SeitenStapel& seitenStapel() { return *_seitenStapel; }
 
     // The category block of a category id; null when it is not shown.
-    KategorieSection* section(const QString& kategorieId) const;
+    KategorieSection* section(const QString& kategorieId);
     // The colour of the page (title bar, add button, blocks).
     QColor seitenFarbe() const;
 
@@ -70,6 +70,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void baueOberflaeche();
@@ -85,6 +86,10 @@ private:
     void nachfuellen();
     // Completes the blocks that scrolling brought into or near view.
     void fuelleSichtbare();
+    // Builds blocks still waiting after the start, in their order, for at most `zeitMs`.
+    void baueAusstehende(qint64 zeitMs);
+    // Starts the filling in steps once the list has been painted.
+    void nachfuellenNachDemZeichnen();
     void menueAktion(const QString& aktion);
     void zeigeUeberlaufMenue();
     void zeigeFilterMenue();
@@ -133,6 +138,8 @@ private:
     QHash<QString, QString> _sectionNachName;         // category name → id of its shown block
     QList<QPointer<KategorieSection>> _sectionFolge;  // the shown blocks from top to bottom
     QTimer* _nachfuellTimer = nullptr;
+    bool _nachfuellNachPaint = false;
+    QList<Kategorie> _ausstehend; // blocks below the first screen, built after the first paint
 };
 
 } // namespace korbly

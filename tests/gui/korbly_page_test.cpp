@@ -439,7 +439,13 @@ TEST_F(KorblyPageTest, LongListAtStartEndsUpWithEveryBlockCompleteAndRowsFarDown
         return ids;
     };
 
-    // Right after start the last block waits for its rows, but its header and the total are complete.
+    // Right after start, blocks below the first screen are not built yet; they come without anyone
+    // asking for them.
+    const auto gebaut = [&] { return page().findChildren<KategorieSection*>().size(); };
+    EXPECT_LT(gebaut(), bloecke.size());
+    ASSERT_TRUE(warteBis([&] { return gebaut() == bloecke.size(); }));
+
+    // The last block may still wait for its rows, but its header and the total are complete.
     KategorieSection* letzter = page().section(bloecke.last().id);
     ASSERT_TRUE(letzter);
     EXPECT_FALSE(letzter->istVollstaendig());

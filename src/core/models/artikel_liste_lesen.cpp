@@ -1,6 +1,7 @@
 #include "core/models/artikel_liste_lesen.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -502,7 +503,17 @@ private:
         }
     }
 
-    bool optText(std::optional<QString>& out)
+    // Recently read values of a field that repeats across articles (categories, colours, pictures):
+    // the same text again shares the earlier string instead of allocating a new one.
+    struct Geteilt
+    {
+        static constexpr int groesse = 16;
+        std::array<std::pair<QByteArrayView, QString>, groesse> eintraege;
+        int anzahl = 0;
+        int naechster = 0;
+    };
+
+    bool optText(std::optional<QString>& out, Geteilt* geteilt = nullptr)
     {
         if (wort("null")) {
             out.reset();
@@ -510,9 +521,26 @@ private:
         }
         if (!zeichen('"'))
             return false;
+        const char* start = _p;
+        if (geteilt) {
+            for (int i = 0; i < geteilt->anzahl; ++i) {
+                const QByteArrayView roh = geteilt->eintraege[i].first;
+                // The raw bytes and the closing quote: the same text, escapes and all.
+                if (_ende - _p > roh.size() && _p[roh.size()] == '"' && QByteArrayView(_p, roh.size()) == roh) {
+                    out = geteilt->eintraege[i].second;
+                    _p += roh.size() + 1;
+                    return true;
+                }
+            }
+        }
         QString t;
         if (!text(t))
             return false;
+        if (geteilt) {
+            geteilt->eintraege[geteilt->naechster] = {QByteArrayView(start, _p - 1 - start), t};
+            geteilt->naechster = (geteilt->naechster + 1) % Geteilt::groesse;
+            geteilt->anzahl = std::min(geteilt->anzahl + 1, Geteilt::groesse);
+        }
         out = std::move(t);
         return true;
     }
@@ -629,7 +657,7 @@ private:
             a.istErledigt = false;
         else
             return false;
-        if (!zeichen(',') || !schluessel("kategorie") || !optText(a.kategorie) || !zeichen(','))
+        if (!zeichen(',') || !schluessel("kategorie") || !optText(a.kategorie, &_kategorien) || !zeichen(','))
             return false;
         if (!schluessel("menge") || !optZahl(a.menge) || !zeichen(','))
             return false;
@@ -645,15 +673,18 @@ private:
         }
         if (!zeichen(',') || !schluessel("preis") || !optZahl(a.preis) || !zeichen(','))
             return false;
-        if (!schluessel("farbe") || !optText(a.farbe) || !zeichen(','))
+        if (!schluessel("farbe") || !optText(a.farbe, &_farben) || !zeichen(','))
             return false;
-        if (!schluessel("fotoPath") || !optText(a.fotoPath))
+        if (!schluessel("fotoPath") || !optText(a.fotoPath, &_fotos))
             return false;
         return zeichen('}');
     }
 
     const char* _p;
     const char* _ende;
+    Geteilt _kategorien;
+    Geteilt _farben;
+    Geteilt _fotos;
 };
 
 } // namespace
