@@ -518,7 +518,6 @@ void KorblyPage::zeichneListe()
     const QColor c = seitenFarbe();
     const bool nurOffene = _state->_kategorieFilter == KategorieFilter::mitNichtErledigten;
 
-    // The articles of each category name, in one pass, then ordered as the supermarket wants.
     QHash<QString, KategorieSection*> neu;
     _sectionNachName.clear();
     _sectionFolge.clear();
@@ -527,7 +526,11 @@ void KorblyPage::zeichneListe()
     const bool ersterAufbau = _sections.isEmpty();
     _ausstehend.clear();
     int position = 0;
-    QHash<QString, QList<RavivavIvez>> gruppen = _state->artikelNachKategorie();
+    // Every block's articles in one pass; at the first build only the blocks of the first screen
+    // are made, each reading its own articles.
+    QHash<QString, QList<RavivavIvez>> gruppen;
+    if (!ersterAufbau)
+        gruppen = _state->artikelNachKategorie();
     // New blocks build the rows that fill the visible area now, the rest after the first paint.
     int sofortHoehe = ersteZeilenHoehe();
     bool unvollstaendig = false;
@@ -542,7 +545,8 @@ void KorblyPage::zeichneListe()
             s = neueSection();
         KategorieSectionDaten daten;
         daten.kategorie = k;
-        daten.artikel = gruppen.value(k.name); // a category name shown twice gets its articles twice
+        // A category name shown twice gets its articles twice.
+        daten.artikel = ersterAufbau ? _state->artikelVonKategorie(k.name) : gruppen.value(k.name);
         daten.farbe = c;
         daten.auswahlModus = _state->_auswahlModus;
         daten.ausgewaehlteArtikel = _state->_ausgewaehlteArtikel;
