@@ -19,6 +19,18 @@ using namespace korbly;
 
 namespace {
 
+// Opens the window on a store and waits until its list has been loaded and painted.
+std::unique_ptr<KorblyApp> starteFenster(AppEinstellungen& einstellungen, PreferenceStore& store)
+{
+    auto app = std::make_unique<KorblyApp>(einstellungen, store);
+    app->resize(480, 820);
+    app->show();
+    while (app->page().state()._laedt)
+        QCoreApplication::processEvents();
+    app->repaint();
+    return app;
+}
+
 struct Umgebung
 {
     QTemporaryDir dir;
@@ -34,16 +46,7 @@ struct Umgebung
         QCoro::waitFor(einstellungen.initialisieren(store.get()));
     }
 
-    std::unique_ptr<KorblyApp> starte()
-    {
-        auto app = std::make_unique<KorblyApp>(einstellungen, *store);
-        app->resize(480, 820);
-        app->show();
-        while (app->page().state()._laedt)
-            QCoreApplication::processEvents();
-        app->repaint();
-        return app;
-    }
+    std::unique_ptr<KorblyApp> starte() { return starteFenster(einstellungen, *store); }
 };
 
 // Runs pending events and paints the window, as the next frame would.
@@ -155,21 +158,12 @@ void BM_startLeererSpeicher(benchmark::State& st)
         auto store = PreferenceStore::open(dir.path() + QStringLiteral("/leer_%1.sqlite").arg(runde++));
         return store;
     };
-    const auto starte = [](PreferenceStore& store, AppEinstellungen& einstellungen) {
-        auto app = std::make_unique<KorblyApp>(einstellungen, store);
-        app->resize(480, 820);
-        app->show();
-        while (app->page().state()._laedt)
-            QCoreApplication::processEvents();
-        app->repaint();
-        return app;
-    };
     {
         auto store = leererSpeicher();
         AppEinstellungen einstellungen;
         QCoro::waitFor(einstellungen.initialisieren(store.get()));
         einstellungen.updateCheckAktiviert = false;
-        starte(*store, einstellungen).reset();
+        starteFenster(einstellungen, *store).reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     for (auto _ : st) {
@@ -179,7 +173,7 @@ void BM_startLeererSpeicher(benchmark::State& st)
         QCoro::waitFor(einstellungen.initialisieren(store.get()));
         einstellungen.updateCheckAktiviert = false;
         st.ResumeTiming();
-        auto app = starte(*store, einstellungen);
+        auto app = starteFenster(einstellungen, *store);
         benchmark::DoNotOptimize(app.get());
         st.PauseTiming();
         app.reset();

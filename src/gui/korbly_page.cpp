@@ -516,7 +516,6 @@ void KorblyPage::zeichneListe()
 {
     const QList<Kategorie> gezeigt = _state->gezeigteKategorien();
     const QColor c = seitenFarbe();
-    const bool nurOffene = _state->_kategorieFilter == KategorieFilter::mitNichtErledigten;
 
     QHash<QString, KategorieSection*> neu;
     _sectionNachName.clear();
@@ -543,15 +542,9 @@ void KorblyPage::zeichneListe()
         const bool neuerBlock = !s;
         if (neuerBlock)
             s = neueSection();
-        KategorieSectionDaten daten;
-        daten.kategorie = k;
         // A category name shown twice gets its articles twice.
-        daten.artikel = ersterAufbau ? _state->artikelVonKategorie(k.name) : gruppen.value(k.name);
-        daten.farbe = c;
-        daten.auswahlModus = _state->_auswahlModus;
-        daten.ausgewaehlteArtikel = _state->_ausgewaehlteArtikel;
-        daten.nurNichtErledigte = nurOffene;
-        daten.produktChipsAnzeigen = _einstellungen.produktChipsAnzeigen;
+        const KategorieSectionDaten daten
+            = blockDaten(k, ersterAufbau ? _state->artikelVonKategorie(k.name) : gruppen.value(k.name));
         if (neuerBlock) {
             constexpr int kopfHoehe = 56; // about the header of a block
             sofortHoehe -= s->setDatenTeilweise(daten, std::max(0, sofortHoehe)) + kopfHoehe;
@@ -645,24 +638,27 @@ void KorblyPage::nachfuellen()
     }
 }
 
+KategorieSectionDaten KorblyPage::blockDaten(const Kategorie& kategorie, QList<RavivavIvez> artikel) const
+{
+    KategorieSectionDaten daten;
+    daten.kategorie = kategorie;
+    daten.artikel = std::move(artikel);
+    daten.farbe = seitenFarbe();
+    daten.auswahlModus = _state->_auswahlModus;
+    daten.ausgewaehlteArtikel = _state->_ausgewaehlteArtikel;
+    daten.nurNichtErledigte = _state->_kategorieFilter == KategorieFilter::mitNichtErledigten;
+    daten.produktChipsAnzeigen = _einstellungen.produktChipsAnzeigen;
+    return daten;
+}
+
 void KorblyPage::baueAusstehende(qint64 zeitMs)
 {
     QElapsedTimer uhr;
     uhr.start();
-    const QColor c = seitenFarbe();
-    const bool nurOffene = _state->_kategorieFilter == KategorieFilter::mitNichtErledigten;
     while (!_ausstehend.isEmpty() && uhr.elapsed() < zeitMs) {
         const Kategorie k = _ausstehend.takeFirst();
         KategorieSection* s = neueSection();
-        KategorieSectionDaten daten;
-        daten.kategorie = k;
-        daten.artikel = _state->artikelVonKategorie(k.name);
-        daten.farbe = c;
-        daten.auswahlModus = _state->_auswahlModus;
-        daten.ausgewaehlteArtikel = _state->_ausgewaehlteArtikel;
-        daten.nurNichtErledigte = nurOffene;
-        daten.produktChipsAnzeigen = _einstellungen.produktChipsAnzeigen;
-        s->setDatenTeilweise(daten, 0);
+        s->setDatenTeilweise(blockDaten(k, _state->artikelVonKategorie(k.name)), 0);
         // Below the blocks built so far, above the empty-list hint.
         _listeLayout->insertWidget(static_cast<int>(_sectionFolge.size()), s);
         s->show();

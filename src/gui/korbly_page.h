@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/korbly_page_state.h"
+#include "gui/kategorie_section.h"
 
 #include <QHash>
 #include <QPointer>
@@ -88,6 +89,8 @@ private:
     void fuelleSichtbare();
     // Builds blocks still waiting after the start, in their order, for at most `zeitMs`.
     void baueAusstehende(qint64 zeitMs);
+    // The inputs of a block from the page's current state.
+    KategorieSectionDaten blockDaten(const Kategorie& kategorie, QList<RavivavIvez> artikel) const;
     // Starts the filling in steps once the list has been painted.
     void nachfuellenNachDemZeichnen();
     void menueAktion(const QString& aktion);

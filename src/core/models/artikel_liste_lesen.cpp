@@ -421,11 +421,11 @@ private:
         return true;
     }
 
-    // A JSON string after its opening quote.
-    bool text(QString& out)
+    // Moves _p over plain string bytes to the next quote or backslash; false at a control character
+    // or the end of the text. `hoch`: a byte beyond ASCII was passed.
+    bool klartext(bool& hoch)
     {
-        const char* start = _p;
-        bool hoch = false;
+        hoch = false;
         while (_p < _ende && *_p != '"' && *_p != '\\') {
             const auto c = static_cast<unsigned char>(*_p);
             if (c < 0x20)
@@ -433,11 +433,19 @@ private:
             hoch = hoch || c >= 0x80;
             ++_p;
         }
-        if (_p >= _ende)
+        return _p < _ende;
+    }
+
+    // A JSON string after its opening quote.
+    bool text(QString& out)
+    {
+        const char* start = _p;
+        bool hoch = false;
+        if (!klartext(hoch))
             return false;
-        const auto* us = reinterpret_cast<const unsigned char*>(start);
         if (*_p == '"') {
-            if (hoch && !gueltigesUtf8(us, reinterpret_cast<const unsigned char*>(_p)))
+            if (hoch && !gueltigesUtf8(reinterpret_cast<const unsigned char*>(start),
+                                      reinterpret_cast<const unsigned char*>(_p)))
                 return false;
             out = hoch ? QString::fromUtf8(start, _p - start) : QString::fromLatin1(start, _p - start);
             ++_p;
@@ -450,7 +458,7 @@ private:
         for (;;) {
             if (stueck < _p) {
                 const auto* von = reinterpret_cast<const unsigned char*>(stueck);
-                if (!gueltigesUtf8(von, reinterpret_cast<const unsigned char*>(_p)))
+                if (hoch && !gueltigesUtf8(von, reinterpret_cast<const unsigned char*>(_p)))
                     return false;
                 ergebnis += QString::fromUtf8(stueck, _p - stueck);
             }
@@ -493,12 +501,7 @@ private:
                 return false;
             }
             stueck = _p;
-            while (_p < _ende && *_p != '"' && *_p != '\\') {
-                if (static_cast<unsigned char>(*_p) < 0x20)
-                    return false;
-                ++_p;
-            }
-            if (_p >= _ende)
+            if (!klartext(hoch))
                 return false;
         }
     }
@@ -545,10 +548,10 @@ private:
         return true;
     }
 
-    // An integer of at most 15 digits, as the writer writes it.
-    bool ganzzahl(qint64& out)
+    // The end of the integer part at _p (an optional minus, 1 to 15 digits, no leading zero);
+    // null when there is none.
+    const char* ganzzahlTeil() const
     {
-        const char* start = _p;
         const char* q = _p;
         if (q < _ende && *q == '-')
             ++q;
@@ -557,10 +560,17 @@ private:
             ++q;
         const auto n = q - ziffern;
         if (n == 0 || n > 15 || (n > 1 && *ziffern == '0'))
+            return nullptr;
+        return q;
+    }
+
+    // An integer of at most 15 digits, as the writer writes it.
+    bool ganzzahl(qint64& out)
+    {
+        const char* q = ganzzahlTeil();
+        if (!q || (q < _ende && (*q == '.' || *q == 'e' || *q == 'E')))
             return false;
-        if (q < _ende && (*q == '.' || *q == 'e' || *q == 'E'))
-            return false;
-        const auto r = std::from_chars(start, q, out);
+        const auto r = std::from_chars(_p, q, out);
         if (r.ec != std::errc() || r.ptr != q)
             return false;
         _p = q;
@@ -574,14 +584,8 @@ private:
             out.reset();
             return true;
         }
-        const char* q = _p;
-        if (q < _ende && *q == '-')
-            ++q;
-        const char* ziffern = q;
-        while (q < _ende && *q >= '0' && *q <= '9')
-            ++q;
-        const auto n = q - ziffern;
-        if (n == 0 || n > 15 || (n > 1 && *ziffern == '0'))
+        const char* q = ganzzahlTeil();
+        if (!q)
             return false;
         if (q < _ende && *q == '.') {
             ++q;

@@ -195,15 +195,7 @@ FormularFehler ArtikelBearbeitenState::_speichern(const ArtikelFormular& formula
 
     // The copy of the whole list as a file and under "lestra_".
     QList<RavivavIvez> liste = _kontext.alleArtikel ? _kontext.alleArtikel() : QList<RavivavIvez>{};
-    bool ersetzt = false;
-    for (RavivavIvez& x : liste) {
-        if (x.id == a.id) {
-            x = a;
-            ersetzt = true;
-        }
-    }
-    if (!ersetzt)
-        liste.append(a);
+    ersetzeOderHaengeAn(liste, a);
     const QByteArray text = KorblyPageState::alsJsonArray(liste, 2);
     const QString ordner = dokumenteOrdner();
     QSaveFile datei(ordner + QStringLiteral("/artikel.json"));

@@ -49,6 +49,24 @@ std::optional<QMap<QString, QString>> alsUebersetzungen(const QList<std::pair<QS
     return karte;
 }
 
+bool ersetzeArtikel(QList<RavivavIvez>& liste, const RavivavIvez& artikel)
+{
+    bool gefunden = false;
+    for (RavivavIvez& a : liste) {
+        if (a.id == artikel.id) {
+            a = artikel;
+            gefunden = true;
+        }
+    }
+    return gefunden;
+}
+
+void ersetzeOderHaengeAn(QList<RavivavIvez>& liste, const RavivavIvez& artikel)
+{
+    if (!ersetzeArtikel(liste, artikel))
+        liste.append(artikel);
+}
+
 qint64 leseAnzahl(const QString& text)
 {
     bool ok = false;

@@ -49,6 +49,11 @@ QString meldungsSchluessel(FormularFehler fehler);
 QList<std::pair<QString, QString>> gesammelteNamen(const ArtikelFormular& formular);
 // Those names as the article's translation map; none when there are none.
 std::optional<QMap<QString, QString>> alsUebersetzungen(const QList<std::pair<QString, QString>>& namen);
+// Puts `artikel` in place of every article of the list with its id; false when none has it.
+bool ersetzeArtikel(QList<RavivavIvez>& liste, const RavivavIvez& artikel);
+// The same, and appends it when none has it.
+void ersetzeOderHaengeAn(QList<RavivavIvez>& liste, const RavivavIvez& artikel);
+
 // A count text read as a whole number; 1 where it is not one.
 qint64 leseAnzahl(const QString& text);
 // A number in the shortest decimal form with a dot ("2.0", "1.49"); empty for none.

@@ -109,15 +109,7 @@ QCoro::Task<> KorblyPageState::_artikelBearbeiten(QString id)
     kontext.onGespeichert = [self](const RavivavIvez& geaendert) {
         if (!self)
             return;
-        bool gefunden = false;
-        for (RavivavIvez& a : self->_artikel) {
-            if (a.id == geaendert.id) {
-                a = geaendert;
-                gefunden = true;
-            }
-        }
-        if (!gefunden)
-            self->_artikel.append(geaendert);
+        ersetzeOderHaengeAn(self->_artikel, geaendert);
         self->_speichernArtikel();
         Q_EMIT self->neuZeichnen();
     };
@@ -149,17 +141,14 @@ QCoro::Task<> KorblyPageState::_artikelSuchen()
     kontext.onArtikelGeaendert = [self](const RavivavIvez& geaendert) {
         if (!self)
             return;
-        for (RavivavIvez& a : self->_artikel)
-            if (a.id == geaendert.id)
-                a = geaendert;
+        ersetzeArtikel(self->_artikel, geaendert);
         self->_speichernArtikel();
     };
     kontext.onHinzufuegen = [self](const QString& name, const QString& kategorie, qint64 anzahl) {
         if (!self)
             return false;
-        const bool ok = self->_artikelHinzufuegen(name, kategorie, anzahl);
-        Q_EMIT self->neuZeichnen();
-        return ok;
+        // The search page asks for the redraw (onAktualisieren) right after.
+        return self->_artikelHinzufuegen(name, kategorie, anzahl);
     };
     kontext.onAktualisieren = [self] {
         if (self)

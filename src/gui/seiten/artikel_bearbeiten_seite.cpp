@@ -34,17 +34,12 @@ constexpr int schmaleBreite = 400;
 
 ArtikelBearbeitenSeite::ArtikelBearbeitenSeite(AppEinstellungen& einstellungen, ArtikelBearbeitenKontext kontext,
                                                Notifier& notifier, BildAuswahl& bildAuswahl, QWidget* parent)
-    : Seite(t("artikel_bearbeiten"), QColor(0x19, 0x76, 0xD2), parent)
-    , _einstellungen(einstellungen)
-    , _notifier(notifier)
-    , _bildAuswahl(bildAuswahl)
+    : ArtikelSeite(t("artikel_bearbeiten"), notifier, bildAuswahl, parent)
     , _state(std::make_unique<ArtikelBearbeitenState>(std::move(kontext)))
 {
     setObjectName(QStringLiteral("artikel_bearbeiten_seite"));
-    _barcode = titelKnopf(QStringLiteral("barcode_button"), QStringLiteral("qr_code_scanner"), t("barcode_scannen"));
-    connect(_barcode, &QToolButton::clicked, this, &ArtikelBearbeitenSeite::_scanBarcode);
-    _textScan = titelKnopf(QStringLiteral("text_scan_button"), QStringLiteral("document_scanner"), t("text_scannen"));
-    connect(_textScan, &QToolButton::clicked, this, &ArtikelBearbeitenSeite::_scanText);
+    _barcode = barcodeKnopf();
+    _textScan = textScanKnopf();
     _entfernen = titelKnopf(QStringLiteral("standardprodukt_entfernen_button"), QStringLiteral("delete"),
                             t("standardprodukt_entfernen"));
     _entfernen->setIcon(MaterialIcons::icon(QStringLiteral("delete"), QColor(0xFF, 0x8A, 0x80)));
@@ -150,22 +145,11 @@ void ArtikelBearbeitenSeite::zeichneFoto()
 QCoro::Task<> ArtikelBearbeitenSeite::_fotoAuswaehlen()
 {
     QPointer<ArtikelBearbeitenSeite> self(this);
-    QWidget* fenster = this;
-    const std::optional<QByteArray> bild = co_await fotoAuswaehlen(fenster, _bildAuswahl);
+    const std::optional<QByteArray> bild = co_await bildWaehlen();
     if (!self || !bild)
         co_return;
     _state->neuesFotoGewaehlt(*bild);
     zeichneFoto();
-}
-
-void ArtikelBearbeitenSeite::_scanBarcode()
-{
-    _notifier.zeigeNachricht(t("barcode_nicht_verfuegbar"));
-}
-
-void ArtikelBearbeitenSeite::_scanText()
-{
-    _notifier.zeigeNachricht(t("ocr_nicht_verfuegbar"));
 }
 
 void ArtikelBearbeitenSeite::_speichern()

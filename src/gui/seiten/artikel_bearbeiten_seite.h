@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/artikel_bearbeiten_state.h"
-#include "gui/seiten/seite.h"
+#include "gui/seiten/artikel_seite.h"
 
 #include <memory>
 
@@ -24,7 +24,7 @@ class Notifier;
 // "mehr_button" (the narrow menu: actions "menue_barcode", "menue_text_scan",
 // "menue_standardprodukt_entfernen"), "speichern_button"; the removal dialog
 // "standardprodukt_entfernen_dialog" with "abbrechen" and "loeschen".
-class ArtikelBearbeitenSeite : public Seite
+class ArtikelBearbeitenSeite : public ArtikelSeite
 {
     Q_OBJECT
 
@@ -43,8 +43,6 @@ public:
     void _speichern();
     QCoro::Task<> _standardProduktEntfernenDialog();
     QCoro::Task<> _fotoAuswaehlen();
-    void _scanBarcode();
-    void _scanText();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,9 +51,6 @@ private:
     void zeichneTitelleiste();
     void zeichneFoto();
 
-    AppEinstellungen& _einstellungen;
-    Notifier& _notifier;
-    BildAuswahl& _bildAuswahl;
     std::unique_ptr<ArtikelBearbeitenState> _state;
     ArtikelFormularWidget* _formular = nullptr;
     QToolButton* _barcode = nullptr;

@@ -23,26 +23,13 @@ QString t(const char* key)
 
 } // namespace
 
-void macheGruenenTitelKnopf(QToolButton* knopf)
-{
-    knopf->setStyleSheet(QStringLiteral("QToolButton { background: #43A047; border-radius: 20px; }"
-                                        " QToolButton:hover { background: #388E3C; }"
-                                        " QToolButton:disabled { background: rgba(255,255,255,30); }"));
-}
-
 ArtikelHinzufuegenSeite::ArtikelHinzufuegenSeite(AppEinstellungen& einstellungen, const QList<Kategorie>& kategorien,
                                                  Notifier& notifier, BildAuswahl& bildAuswahl, QWidget* parent)
-    : Seite(t("artikel_hinzufuegen"), QColor(0x19, 0x76, 0xD2), parent)
-    , _notifier(notifier)
-    , _bildAuswahl(bildAuswahl)
+    : ArtikelSeite(t("artikel_hinzufuegen"), notifier, bildAuswahl, parent)
 {
     setObjectName(QStringLiteral("artikel_hinzufuegen_seite"));
-    QToolButton* barcode = titelKnopf(QStringLiteral("barcode_button"), QStringLiteral("qr_code_scanner"),
-                                      t("barcode_scannen"));
-    connect(barcode, &QToolButton::clicked, this, &ArtikelHinzufuegenSeite::_scanBarcode);
-    QToolButton* textScan = titelKnopf(QStringLiteral("text_scan_button"), QStringLiteral("document_scanner"),
-                                       t("text_scannen"));
-    connect(textScan, &QToolButton::clicked, this, &ArtikelHinzufuegenSeite::_scanText);
+    QToolButton* barcode = barcodeKnopf();
+    QToolButton* textScan = textScanKnopf();
     _hinzufuegen = titelKnopf(QStringLiteral("hinzufuegen_button"), QStringLiteral("add_task"), t("hinzufuegen"));
     macheGruenenTitelKnopf(_hinzufuegen);
     _hinzufuegen->setShortcut(QKeySequence::Save);
@@ -88,22 +75,11 @@ void ArtikelHinzufuegenSeite::zeigeFoto()
 QCoro::Task<> ArtikelHinzufuegenSeite::_fotoAuswaehlen()
 {
     QPointer<ArtikelHinzufuegenSeite> self(this);
-    QWidget* fenster = this;
-    const std::optional<QByteArray> bild = co_await fotoAuswaehlen(fenster, _bildAuswahl);
+    const std::optional<QByteArray> bild = co_await bildWaehlen();
     if (!self || !bild)
         co_return;
     _foto = bild;
     zeigeFoto();
-}
-
-void ArtikelHinzufuegenSeite::_scanBarcode()
-{
-    _notifier.zeigeNachricht(t("barcode_nicht_verfuegbar"));
-}
-
-void ArtikelHinzufuegenSeite::_scanText()
-{
-    _notifier.zeigeNachricht(t("ocr_nicht_verfuegbar"));
 }
 
 void ArtikelHinzufuegenSeite::_speichern()

@@ -2,7 +2,7 @@
 
 #include "core/models/kategorie.h"
 #include "core/state/artikel_formular.h"
-#include "gui/seiten/seite.h"
+#include "gui/seiten/artikel_seite.h"
 
 #include <optional>
 
@@ -21,7 +21,7 @@ class Notifier;
 //
 // Object names: "barcode_button", "text_scan_button", "hinzufuegen_button" in the title bar; the
 // form's fields (ArtikelFormularWidget).
-class ArtikelHinzufuegenSeite : public Seite
+class ArtikelHinzufuegenSeite : public ArtikelSeite
 {
     Q_OBJECT
 
@@ -37,22 +37,15 @@ public:
 
     void _speichern();
     QCoro::Task<> _fotoAuswaehlen();
-    void _scanBarcode();
-    void _scanText();
 
 private:
     void zeichneHinzufuegen();
     void zeigeFoto();
 
-    Notifier& _notifier;
-    BildAuswahl& _bildAuswahl;
     ArtikelFormularWidget* _formular = nullptr;
     QToolButton* _hinzufuegen = nullptr;
     std::optional<QByteArray> _foto;
     std::optional<ArtikelHinzufuegenResult> _result;
 };
-
-// The style of a title-bar action that is shown green while it can be used.
-void macheGruenenTitelKnopf(QToolButton* knopf);
 
 } // namespace korbly

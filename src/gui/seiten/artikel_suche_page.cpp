@@ -32,17 +32,6 @@ QString t(const char* key)
     return UiUebersetzer::translate(QString::fromLatin1(key));
 }
 
-// The colour of an article's colour text: seven characters beginning with "#", else black.
-QColor farbeVonText(const QString& text)
-{
-    if (text.size() == 7 && text.startsWith(QLatin1Char('#'))) {
-        const QColor c = QColor::fromString(text);
-        if (c.isValid())
-            return c;
-    }
-    return Qt::black;
-}
-
 const QColor grau{0x9E, 0x9E, 0x9E};
 const QColor gruen{0x43, 0xA0, 0x47};
 
@@ -107,7 +96,8 @@ void SucheTrefferDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (s.artikel && s.artikel->farbe) {
-        QColor c = farbeVonText(*s.artikel->farbe);
+        // A colour text that is no "#RRGGBB" shows black.
+        QColor c = farbeAusText(*s.artikel->farbe, Qt::black);
         c.setAlphaF(0.5);
         p->fillRect(r, c);
     }
@@ -142,7 +132,7 @@ void SucheTrefferDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     // Buttons.
     if (s.artikel) {
         const QIcon farbIcon = s.artikel->farbe
-                                   ? MaterialIcons::icon(QStringLiteral("format_color_fill"), farbeVonText(*s.artikel->farbe))
+                                   ? MaterialIcons::icon(QStringLiteral("format_color_fill"), farbeAusText(*s.artikel->farbe, Qt::black))
                                    : MaterialIcons::icon(QStringLiteral("palette"), QColor(0xBD, 0xBD, 0xBD));
         farbIcon.paint(p, farbKnopf(r).adjusted(8, 8, -8, -8));
         MaterialIcons::icon(QStringLiteral("delete_outline"), QColor(0x61, 0x61, 0x61))
