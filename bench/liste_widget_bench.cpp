@@ -7,7 +7,7 @@
 #include "core/settings/einstellungen.h"
 #include "core/state/korbly_page_state.h"
 #include "core/store/preference_store.h"
-#include "gui/kategorie_section.h"
+#include "gui/hauptseite/kategorie_section.h"
 #include "gui/korbly_app.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/korbly_page.h"
+#include "gui/hauptseite/korbly_page.h"
 
 #include <QMainWindow>
 

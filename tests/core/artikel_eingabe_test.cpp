@@ -102,7 +102,10 @@ TEST(ArtikelHinzufuegenSpeichern, FieldsBecomeTheArticle)
         qint64 erwarteteAnzahl;
     };
     const Fall faelle[] = {
-        {"2 kg", Mengeneinheit::gramm, "1,49 €", "3", 2.0, Mengeneinheit::kilogramm, 1.49, 3}, // unit word wins
+        {"2 kg", Mengeneinheit::gramm, "1,49 €", "3", 2.0, Mengeneinheit::gramm, 1.49, 3}, // the chosen unit stands
+        {"2 kg", std::nullopt, "", "1", 2.0, Mengeneinheit::kilogramm, std::nullopt, 1},  // a word fills no choice
+        {"2 Flaschen", Mengeneinheit::packung, "", "1", 2.0, Mengeneinheit::packung, std::nullopt, 1},
+        {"1 Glas", std::nullopt, "", "1", 1.0, std::nullopt, std::nullopt, 1},
         {"", Mengeneinheit::liter, "", "1", 0.0, Mengeneinheit::liter, std::nullopt, 1},     // drop-down unit
         {"", std::nullopt, "abc", "zwei", 0.0, std::nullopt, std::nullopt, 1},              // nothing readable
         {"500g", std::nullopt, "1.234,56", " 12 ", 500.0, Mengeneinheit::gramm, 1234.56, 12},
@@ -213,7 +216,13 @@ protected:
         liste = {anderer, artikel};
         kontext.artikel = artikel;
         kontext.alleArtikel = [this] { return liste; };
-        kontext.onGespeichert = [this](const RavivavIvez& a) { gespeichert << a; };
+        // Like the main page: the list in memory takes the article; the store may refuse it.
+        kontext.onGespeichert = [this](const RavivavIvez& a) {
+            ersetzeOderHaengeAn(liste, a);
+            if (storeNimmtAn)
+                gespeichert << a;
+            return storeNimmtAn;
+        };
         kontext.onStandardproduktEntfernt = [this](const QString& n) { entfernt << n; };
     }
 
@@ -223,6 +232,7 @@ protected:
     QList<RavivavIvez> liste;
     QList<RavivavIvez> gespeichert;
     QStringList entfernt;
+    bool storeNimmtAn = true;
 };
 
 } // namespace
@@ -289,12 +299,54 @@ TEST_F(ArtikelBearbeiten, ListCopyGoesToTheArticleFileAndTheStore)
     EXPECT_EQ(Json::parse(leseDatei(dokumenteOrdner() + "/artikel.json").toStdString()).size(), 2u);
 }
 
-TEST_F(ArtikelBearbeiten, ListCopyThatCannotBeWrittenStopsBeforeTheOwnerIsTold)
+TEST_F(ArtikelBearbeiten, ListCopyThatCannotBeWrittenIsReportedAfterTheListIsStored)
 {
+    // The list is the record: a copy that cannot be written (no documents folder, full disk) does not
+    // keep the article from being stored; the page reports the copy.
     ArtikelBearbeitenState s(kontext);
     OhneDokumenteOrdner guard;
-    EXPECT_EQ(s._speichern(s.startFormular()), FormularFehler::listeNichtGeschrieben);
+    ArtikelFormular f = s.startFormular();
+    f.name = "Vollmilch";
+    EXPECT_EQ(s._speichern(f), FormularFehler::kopieNichtGeschrieben);
+    ASSERT_EQ(gespeichert.size(), 1);
+    EXPECT_EQ(gespeichert[0].name, "Vollmilch");
+    EXPECT_EQ(meldungsSchluessel(FormularFehler::kopieNichtGeschrieben), "kopie_nicht_geschrieben");
+}
+
+TEST_F(ArtikelBearbeiten, ReplacedPhotoGoesOnlyOnceNoStoredListNamesIt)
+{
+    const QString altesFoto = dokumenteOrdner() + "/altes.jpg";
+    schreibeDatei(altesFoto, "alt");
+    kontext.artikel.fotoPath = altesFoto;
+    liste[1].fotoPath = altesFoto;
+    ArtikelBearbeitenState s(kontext);
+    s.neuesFotoGewaehlt(fotoBytes);
+
+    // The store refuses the list: nothing is reported stored, and the old photo, still named by the
+    // stored list, stays.
+    storeNimmtAn = false;
+    EXPECT_EQ(s._speichern(s.startFormular()), FormularFehler::artikelNichtGespeichert);
     EXPECT_TRUE(gespeichert.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(altesFoto));
+    const QString neu = *liste[1].fotoPath;
+    EXPECT_EQ(leseDatei(neu), fotoBytes);
+
+    // Tried again with the store working: the new photo is kept, the old one goes.
+    storeNimmtAn = true;
+    ASSERT_EQ(s._speichern(s.startFormular()), FormularFehler::keiner);
+    EXPECT_EQ(gespeichert.last().fotoPath, neu);
+    EXPECT_TRUE(QFileInfo::exists(neu));
+    EXPECT_FALSE(QFileInfo::exists(altesFoto)) << "the replaced photo is left behind";
+
+    // A replaced photo that another article of the list still names is never deleted.
+    const QString geteilt = dokumenteOrdner() + "/geteilt.jpg";
+    schreibeDatei(geteilt, "geteilt");
+    liste[0].fotoPath = geteilt;
+    kontext.artikel.fotoPath = geteilt;
+    ArtikelBearbeitenState t(kontext);
+    t.neuesFotoGewaehlt(fotoBytes);
+    ASSERT_EQ(t._speichern(t.startFormular()), FormularFehler::keiner);
+    EXPECT_TRUE(QFileInfo::exists(geteilt));
 }
 
 TEST_F(ArtikelBearbeiten, PhotoPrecedenceAndRemoval)

@@ -136,7 +136,15 @@ TEST(FormEingabe, ParseMengeMitEinheitFindsUnitAndAmount)
         {"1.000,5 g", Mengeneinheit::gramm, 1000.5},
         {"²⁵⁰ ml", Mengeneinheit::milliliter, 250.0},
         {"5 g g", Mengeneinheit::gramm, 5.0}, // every occurrence of the word goes
-        {"viel", Mengeneinheit::liter, 0.0},  // a word counts anywhere, also inside another word
+        // a unit word counts only as a whole word, bounded by spaces, digits or the ends
+        {"viel", std::nullopt, 0.0},
+        {"2 Flaschen", std::nullopt, 2.0},
+        {"1 Glas", std::nullopt, 1.0},
+        {"3 Gläser", std::nullopt, 3.0},
+        {"2 Dosen", std::nullopt, 2.0},
+        {"250g Glas", Mengeneinheit::gramm, 250.0},
+        {"0,5l", Mengeneinheit::liter, 0.5},
+        {"2 Schalen", std::nullopt, 2.0},
         {"-2", std::nullopt, 2.0},
     };
     for (const auto& f : faelle) {

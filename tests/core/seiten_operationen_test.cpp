@@ -152,7 +152,7 @@ TEST_F(SeitenOperationen, AddPageMakesAStandardProductWithItsPicture)
     // The same name again: the message, no second product entry.
     QCoro::waitFor(state->_artikelHinzufuegenMitDialog());
     EXPECT_EQ(kategorie("Milchprodukte").produkte.count(QString::fromUtf8("Ziegenkäse")), 1);
-    EXPECT_EQ(notifier.nachrichten, QStringList{"Standardprodukt ist bereits vorhanden"});
+    EXPECT_EQ(notifier.nachrichten, QStringList{"Standardprodukt existiert bereits in dieser Kategorie"});
 
     // An unknown category name falls back to the first category.
     seiten.hinzufuegen = ergebnis("Sternfrucht", "Gibt es nicht", true);
@@ -179,7 +179,7 @@ TEST_F(SeitenOperationen, EditPageCallbacksReplaceTheArticleAndRemoveAProduct)
         EXPECT_EQ(k.alleArtikel().size(), 2);
         RavivavIvez geaendert = k.artikel;
         geaendert.name = "Vollmilch";
-        k.onGespeichert(geaendert);
+        EXPECT_TRUE(k.onGespeichert(geaendert));
         k.onStandardproduktEntfernt("Milch");
     };
     QCoro::waitFor(state->_artikelBearbeiten(id));

@@ -90,9 +90,13 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
             ADD_FAILURE() << sprache.toStdString() << " has a name key that is no default name: "
                           << zuviel.toStdString();
         // 290 interface keys of the screens and the remaining table, "import_aktuellen_supermarkt", and
-        // five keys of other parts of the program ("daten_unlesbar", "noch_nicht_verfuegbar",
-        // "gesamt_prefix", "foto_nicht_gespeichert", "liste_nicht_geschrieben").
-        EXPECT_EQ(oberflaeche, 296) << sprache.toStdString();
+        // the keys the program adds for its own messages.
+        const QStringList eigene = {"daten_unlesbar", "noch_nicht_verfuegbar", "gesamt_prefix",
+                                    "foto_nicht_gespeichert", "liste_nicht_geschrieben", "artikel_nicht_gespeichert",
+                                    "kopie_nicht_geschrieben"};
+        for (const QString& schluessel : eigene)
+            EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
+        EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
     }
 }
 

@@ -4,10 +4,10 @@
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
 #include "core/text/ui_uebersetzer.h"
-#include "gui/kategorie_section.h"
-#include "gui/kategorie_section_zeilen.h"
+#include "gui/hauptseite/kategorie_section.h"
+#include "gui/hauptseite/artikel_liste.h"
 #include "gui/korbly_app.h"
-#include "gui/nachrichten_leiste.h"
+#include "gui/hauptseite/nachrichten_leiste.h"
 #include "gui/seiten/artikel_bearbeiten_seite.h"
 #include "gui/seiten/artikel_formular_widget.h"
 #include "gui/seiten/artikel_hinzufuegen_seite.h"
@@ -290,7 +290,7 @@ TEST_F(ArtikelSeitenTest, AddingWithAllFieldsPutsTheArticleOnTheListAndInTheStor
     EXPECT_EQ(a->anzahl, 3);
     EXPECT_EQ(a->preis, 4.49);
     EXPECT_EQ(a->menge, 2.0);
-    EXPECT_EQ(a->einheit, Mengeneinheit::kilogramm) << "the unit word in the amount wins over the drop-down";
+    EXPECT_EQ(a->einheit, Mengeneinheit::gramm) << "the unit the person chose stands over a word in the amount";
     EXPECT_EQ(a->kategorie, QString("Milchprodukte"));
     EXPECT_EQ(a->bemerkung, QString::fromUtf8("am Stück"));
     EXPECT_EQ(a->nameTranslations, (QMap<QString, QString>{{"en", "Mountain cheese"}}));

@@ -2,9 +2,9 @@
 // platform: what the header, the chips and the rows show, and which signal each action sends.
 #include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
-#include "gui/kategorie_section.h"
-#include "gui/kategorie_section_chips.h"
-#include "gui/kategorie_section_zeilen.h"
+#include "gui/hauptseite/kategorie_section.h"
+#include "gui/hauptseite/kategorie_section_chips.h"
+#include "gui/hauptseite/artikel_liste.h"
 #include "gui/material_icons.h"
 #include "support/test_env.h"
 

@@ -2,10 +2,10 @@
 // afterwards and what the store holds.
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
-#include "gui/kategorie_section.h"
-#include "gui/kategorie_section_zeilen.h"
+#include "gui/hauptseite/kategorie_section.h"
+#include "gui/hauptseite/artikel_liste.h"
 #include "gui/korbly_app.h"
-#include "gui/nachrichten_leiste.h"
+#include "gui/hauptseite/nachrichten_leiste.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -526,4 +526,51 @@ TEST_F(KorblyPageTest, ActionsOnBlocksWhoseRowsAreStillComingActOnTheWholeBlock)
     EXPECT_TRUE(state()._artikel[state().artikelIndex(offene.last())].istErledigt);
     EXPECT_FALSE(state()._artikel[state().artikelIndex(offene.at(offene.size() - 2))].istErledigt);
     EXPECT_EQ(idsVon(liste->modell()), offene.mid(0, offene.size() - 1));
+}
+
+TEST_F(KorblyPageTest, RepeatedOrderEntriesAndSharedCategoryNamesShowOneBlockEach)
+{
+    // Stored data from hand edits and imports: "Snacks" twice in the order, and a second category
+    // that carries the name "Snacks" too.
+    const QString reihenfolge = R"(["Snacks","Getraenke","Snacks"])";
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837","kategorieReihenfolge":)"
+                                         + reihenfolge + "}]");
+    store->setString("kategorien", R"([{"id":"k1","name":"Snacks","produkte":["Chips"]},)"
+                                   R"({"id":"k2","name":"Getraenke","produkte":[]},)"
+                                   R"({"id":"k3","name":"Snacks","produkte":["Nüsse"]}])");
+    store->setString("korbly_s1", R"([{"id":"a","name":"Chips","kategorie":"Snacks"},)"
+                                  R"({"id":"b","name":"Cola","kategorie":"Getraenke"},)"
+                                  R"({"id":"c","name":"Nüsse","kategorie":"Snacks"}])");
+    starte();
+    // Redraws do not multiply a block.
+    for (int i = 0; i < 3; ++i) {
+        menue("filter_button", i % 2 ? "mit_artikeln" : "alle_kategorien");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(page().findChildren<KategorieSection*>().size(), 2) << "redraw " << i;
+    }
+    EXPECT_EQ(gezeigteKategorien(), (QStringList{"Snacks", "Getraenke"}));
+
+    // The one "Snacks" block (the first category's) holds the articles of that name, and ticking
+    // one there sticks, on screen and in the store.
+    KategorieSection* snacks = page().section("k1");
+    ASSERT_TRUE(snacks);
+    QStringList namen;
+    for (const RavivavIvez& a : snacks->daten().artikel)
+        namen << a.name;
+    EXPECT_EQ(namen, (QStringList{"Chips", "Nüsse"}));
+    state()._erledigtUmschalten("c");
+    QCoreApplication::processEvents();
+    state()._erledigtUmschalten("a");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(warteBis([&] {
+        const auto& artikel = page().section("k1")->daten().artikel;
+        return std::all_of(artikel.cbegin(), artikel.cend(), [](const RavivavIvez& a) { return a.istErledigt; });
+    }));
+    const auto text = store->getString("korbly_s1");
+    ASSERT_TRUE(text);
+    QStringList unlesbar;
+    for (const RavivavIvez& a : KorblyPageState::leseListe<RavivavIvez>(*store, "x", *text, unlesbar))
+        EXPECT_EQ(a.istErledigt, a.id != "b") << a.name.toStdString();
+    // The stored order is left as it was.
+    EXPECT_TRUE(store->getString("supermaerkte")->contains(reihenfolge));
 }

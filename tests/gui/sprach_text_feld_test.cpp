@@ -175,13 +175,28 @@ TEST_F(SprachTextFeldTest, SprachTextFeldBefehlOhneRueckrufAendertNurDenText)
     }
 }
 
-TEST_F(SprachTextFeldTest, SprachTextFeldBefehlVomBesitzerGesetzt)
+TEST_F(SprachTextFeldTest, SprachTextFeldTextVomBesitzerBleibtWieErIst)
 {
-    baue();
-    feld->eingabe()->setText("Butter fertig");
-    ASSERT_TRUE(warteAufRuhe());
-    EXPECT_EQ(feld->text(), "Butter");
-    EXPECT_EQ(befehle, QStringList{"hinzufuegen"});
+    // Names and remarks that end in a command word, put into the field by the program (an article
+    // loaded for editing, a chip), are kept; moving the cursor through them changes nothing either.
+    for (const QString& text : {QStringLiteral("Kaffee fertig"), QStringLiteral("Pfand zurück"),
+                               QStringLiteral("Flecken löschen"), QStringLiteral("ok")}) {
+        SCOPED_TRACE(text.toStdString());
+        befehle.clear();
+        baue();
+        feld->setText(text);
+        feld->eingabe()->setCursorPosition(0);
+        feld->eingabe()->setCursorPosition(int(text.size()));
+        ASSERT_TRUE(warteAufRuhe());
+        QTest::qWait(30);
+        EXPECT_EQ(feld->text(), text);
+        EXPECT_TRUE(befehle.isEmpty());
+        // What the person types after it is inspected as always.
+        tippe(" ok");
+        ASSERT_TRUE(warteAufRuhe());
+        EXPECT_EQ(feld->text(), text);
+        EXPECT_EQ(befehle, QStringList{"hinzufuegen"});
+    }
 }
 
 TEST_F(SprachTextFeldTest, SprachTextFeldBefehlMitEchtenVerzoegerungen)

@@ -156,12 +156,14 @@ FormularFehler ArtikelBearbeitenState::_speichern(const ArtikelFormular& formula
 
     // The photo.
     std::optional<QString> neuerPfad;
-    std::optional<QString> ersetztesFoto; // deleted once the save went through
     if (_neuesFoto) {
         neuerPfad = _fotoSpeichern(*_neuesFoto);
         if (!neuerPfad)
             return FormularFehler::fotoNichtGespeichert;
-        ersetztesFoto = _fotoPfad;
+        // The photo it replaces goes once a stored list no longer names it; a save that fails and is
+        // tried again keeps it in mind.
+        if (_fotoPfad && !_fotoPfad->isEmpty() && !_ersetzteFotos.contains(*_fotoPfad))
+            _ersetzteFotos.append(*_fotoPfad);
         const QString produktName = !deutsch.isEmpty() ? deutsch : namen.first().second;
         bool istProdukt = false;
         for (const StandardProduktEintrag& e : _kontext.standardProdukte.eintraege())
@@ -193,23 +195,36 @@ FormularFehler ArtikelBearbeitenState::_speichern(const ArtikelFormular& formula
     _fotoPfad = neuerPfad;
     _fotoEntfernen = false;
 
-    // The copy of the whole list as a file and under "lestra_".
+    // The list under "korbly_" is the record: it is stored first. When the store fails, the change
+    // stays with the owner (to be stored with its next write) and here, to be saved again.
+    if (_kontext.onGespeichert && !_kontext.onGespeichert(a))
+        return FormularFehler::artikelNichtGespeichert;
+
     QList<RavivavIvez> liste = _kontext.alleArtikel ? _kontext.alleArtikel() : QList<RavivavIvez>{};
     ersetzeOderHaengeAn(liste, a);
+
+    // Replaced photos go now that the stored list no longer names them; one that some article of the
+    // list still names stays.
+    QStringList bleiben;
+    for (const QString& pfad : std::as_const(_ersetzteFotos)) {
+        const bool benannt = std::any_of(liste.cbegin(), liste.cend(),
+                                         [&](const RavivavIvez& x) { return x.fotoPath == pfad; });
+        if (!benannt)
+            _fotoLoeschen(pfad);
+    }
+    _ersetzteFotos.clear();
+
+    // The copies of the whole list, as a file and under "lestra_". A failure is reported; the list
+    // itself is stored.
     const QByteArray text = KorblyPageState::alsJsonArray(liste, 2);
     const QString ordner = dokumenteOrdner();
     QSaveFile datei(ordner + QStringLiteral("/artikel.json"));
-    if (!QDir().mkpath(ordner) || !datei.open(QIODevice::WriteOnly) || datei.write(text) != text.size()
-        || !datei.commit())
-        return FormularFehler::listeNichtGeschrieben;
-    if (_kontext.store && !_kontext.store->setStringUtf8(QStringLiteral("lestra_") + _kontext.supermarktId, text))
-        return FormularFehler::listeNichtGeschrieben;
-
-    if (ersetztesFoto && ersetztesFoto != neuerPfad)
-        _fotoLoeschen(*ersetztesFoto);
-    if (_kontext.onGespeichert)
-        _kontext.onGespeichert(a);
-    return FormularFehler::keiner;
+    bool kopienGeschrieben = QDir().mkpath(ordner) && datei.open(QIODevice::WriteOnly)
+                             && datei.write(text) == text.size() && datei.commit();
+    if (_kontext.store
+        && !_kontext.store->setStringUtf8(QStringLiteral("lestra_") + _kontext.supermarktId, text))
+        kopienGeschrieben = false;
+    return kopienGeschrieben ? FormularFehler::keiner : FormularFehler::kopieNichtGeschrieben;
 }
 
 void ArtikelBearbeitenState::standardProduktEntfernen()

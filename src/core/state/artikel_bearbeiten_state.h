@@ -51,9 +51,10 @@ public:
     QString _originalKategorie(const std::optional<QString>& ausgewaehlteKategorie) const;
 
     // ---- Save ----
-    // Writes the form into the article (keeping id, done flag and colour), writes the list to
-    // "artikel.json" in the documents folder and under "lestra_" + supermarket id, and hands the
-    // article to onGespeichert. Answers the reason when nothing was handed over.
+    // Writes the form into the article (keeping id, done flag and colour), hands it to onGespeichert
+    // (which stores the list), then deletes replaced photos that the list no longer names and writes
+    // the list to "artikel.json" in the documents folder and under "lestra_" + supermarket id.
+    // Answers keiner, kopieNichtGeschrieben (stored, a copy failed) or why nothing was stored.
     FormularFehler _speichern(const ArtikelFormular& formular);
     // The article as last saved (or as opened).
     const RavivavIvez& artikel() const { return _kontext.artikel; }
@@ -70,6 +71,8 @@ public:
 
 private:
     ArtikelBearbeitenKontext _kontext;
+    // Photos replaced by a new one, to be deleted once the list that no longer names them is stored.
+    QStringList _ersetzteFotos;
 };
 
 } // namespace korbly

@@ -24,6 +24,10 @@ QString meldungsSchluessel(FormularFehler fehler)
         return QStringLiteral("foto_nicht_gespeichert");
     case FormularFehler::listeNichtGeschrieben:
         return QStringLiteral("liste_nicht_geschrieben");
+    case FormularFehler::artikelNichtGespeichert:
+        return QStringLiteral("artikel_nicht_gespeichert");
+    case FormularFehler::kopieNichtGeschrieben:
+        return QStringLiteral("kopie_nicht_geschrieben");
     }
     return {};
 }
@@ -149,7 +153,8 @@ HinzufuegenErgebnis artikelAusFormular(const ArtikelFormular& formular, const st
     a.istErledigt = false;
     a.kategorie = formular.kategorie;
     a.menge = menge.menge;
-    a.einheit = menge.einheit ? menge.einheit : formular.einheit;
+    // A unit chosen in the drop-down stands; a unit word in the amount field fills only an empty one.
+    a.einheit = formular.einheit ? formular.einheit : menge.einheit;
     a.preis = preis;
     a.fotoPath = fotoPfad;
     return {ArtikelHinzufuegenResult{a, alsStandardprodukt}, FormularFehler::keiner};

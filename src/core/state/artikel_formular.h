@@ -42,6 +42,8 @@ enum class FormularFehler {
     kategorieFehlt,      // "kategorie_fehlt"
     fotoNichtGespeichert, // "foto_nicht_gespeichert"
     listeNichtGeschrieben, // "liste_nicht_geschrieben"
+    artikelNichtGespeichert, // "artikel_nicht_gespeichert": the list was not stored
+    kopieNichtGeschrieben,   // "kopie_nicht_geschrieben": stored, but a copy of the list was not written
 };
 QString meldungsSchluessel(FormularFehler fehler);
 

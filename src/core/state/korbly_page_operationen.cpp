@@ -36,20 +36,31 @@ QList<Kategorie> KorblyPageState::_getSortierteKategorien() const
     for (const Supermarkt& s : _supermaerkte)
         if (s.id == _ausgewaehlterSupermarktId)
             markt = &s;
-    if (!markt || markt->kategorieReihenfolge.isEmpty())
-        return _kategorien;
+    // Each category name is shown once: a name listed twice in the order stands at its first place,
+    // and of two categories with one name the first gives the block its look (the block holds the
+    // articles of that name). The stored order stays as it is.
     QList<Kategorie> result;
     result.reserve(_kategorien.size());
-    for (const QString& name : markt->kategorieReihenfolge) {
-        const auto it = std::find_if(_kategorien.cbegin(), _kategorien.cend(),
-                                     [&](const Kategorie& k) { return k.name == name; });
-        if (it != _kategorien.cend())
-            result.append(*it);
+    QSet<QString> gezeigt;
+    gezeigt.reserve(_kategorien.size());
+    if (markt) {
+        for (const QString& name : markt->kategorieReihenfolge) {
+            if (gezeigt.contains(name))
+                continue;
+            const auto it = std::find_if(_kategorien.cbegin(), _kategorien.cend(),
+                                         [&](const Kategorie& k) { return k.name == name; });
+            if (it != _kategorien.cend()) {
+                result.append(*it);
+                gezeigt.insert(name);
+            }
+        }
     }
-    const QSet<QString> geordnet(markt->kategorieReihenfolge.cbegin(), markt->kategorieReihenfolge.cend());
-    for (const Kategorie& k : _kategorien)
-        if (!geordnet.contains(k.name))
+    for (const Kategorie& k : _kategorien) {
+        if (!gezeigt.contains(k.name)) {
             result.append(k);
+            gezeigt.insert(k.name);
+        }
+    }
     return result;
 }
 

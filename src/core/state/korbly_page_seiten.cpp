@@ -108,10 +108,11 @@ QCoro::Task<> KorblyPageState::_artikelBearbeiten(QString id)
     kontext.alleArtikel = [self] { return self ? self->_artikel : QList<RavivavIvez>{}; };
     kontext.onGespeichert = [self](const RavivavIvez& geaendert) {
         if (!self)
-            return;
+            return false;
         ersetzeOderHaengeAn(self->_artikel, geaendert);
-        self->_speichernArtikel();
+        const bool gespeichert = self->speichereArtikelliste();
         Q_EMIT self->neuZeichnen();
+        return gespeichert;
     };
     kontext.onStandardproduktEntfernt = [self](const QString& name) {
         if (!self)

@@ -372,8 +372,13 @@ QByteArray KorblyPageState::artikelAlsJson()
 
 QCoro::Task<> KorblyPageState::_speichernArtikel()
 {
-    _dienste.store->setStringUtf8(artikelSchluessel(_ausgewaehlterSupermarktId), artikelAlsJson());
+    speichereArtikelliste();
     co_return;
+}
+
+bool KorblyPageState::speichereArtikelliste()
+{
+    return _dienste.store->setStringUtf8(artikelSchluessel(_ausgewaehlterSupermarktId), artikelAlsJson());
 }
 
 QCoro::Task<> KorblyPageState::_speichernKategorien()

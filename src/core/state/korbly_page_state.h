@@ -84,6 +84,8 @@ public:
     // ---- Store routines ----
     QCoro::Task<> _ladenDaten();
     QCoro::Task<> _speichernArtikel();
+    // The same at once; false when the store did not take the list.
+    bool speichereArtikelliste();
     QCoro::Task<> _speichernKategorien();
     QCoro::Task<> _speichernSupermaerkte();
     QCoro::Task<> _speichernNotizen();

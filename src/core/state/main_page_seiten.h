@@ -32,9 +32,10 @@ struct ArtikelBearbeitenKontext
     PreferenceStore* store = nullptr;
     // The owner's current list of articles.
     std::function<QList<RavivavIvez>()> alleArtikel;
-    // After a successful save, with the changed article: the owner replaces its article of that id (or
-    // appends it when it is gone), stores the list and redraws.
-    std::function<void(const RavivavIvez&)> onGespeichert;
+    // A save, with the changed article: the owner replaces its article of that id (or appends it when
+    // it is gone), stores the list and redraws. True when the list was stored; on false the change
+    // stays in memory to be stored with the next write.
+    std::function<bool(const RavivavIvez&)> onGespeichert;
     // Removes a name from the first category whose products hold it exactly; stores and redraws.
     std::function<void(const QString&)> onStandardproduktEntfernt;
 };

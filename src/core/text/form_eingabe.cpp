@@ -133,10 +133,27 @@ MengeMitEinheit parseMengeMitEinheit(const QString& text)
     MengeMitEinheit ergebnis;
     QString zahlText = text;
     const QString kopie = falte(text.trimmed());
+    // A unit word counts only as a whole word: bounded by white space, digits or the ends of the
+    // text («500g», «2,5 kg»), never inside another word («Flaschen» holds no litre).
+    const auto grenze = [](QChar c) { return c.isSpace() || c.isDigit(); };
     for (const EinheitWort& w : einheitWoerter()) {
-        if (kopie.contains(w.wort)) {
+        QString rest;
+        bool gefunden = false;
+        qsizetype von = 0;
+        for (qsizetype i = kopie.indexOf(w.wort); i >= 0; i = kopie.indexOf(w.wort, i + 1)) {
+            const qsizetype ende = i + w.wort.size();
+            if ((i > 0 && !grenze(kopie.at(i - 1))) || (ende < kopie.size() && !grenze(kopie.at(ende))))
+                continue;
+            if (i < von)
+                continue;
+            rest += QStringView(kopie).mid(von, i - von);
+            von = ende;
+            gefunden = true;
+        }
+        if (gefunden) {
+            rest += QStringView(kopie).mid(von);
             ergebnis.einheit = w.einheit;
-            zahlText = QString(kopie).remove(w.wort).trimmed();
+            zahlText = rest.trimmed();
             break;
         }
     }

@@ -483,6 +483,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"gesamt_prefix", "Celkem: "},
         {"foto_nicht_gespeichert", "Fotografii se nepodařilo uložit"},
         {"liste_nicht_geschrieben", "Seznam položek se nepodařilo zapsat"},
+        {"artikel_nicht_gespeichert", "Položku se nepodařilo uložit; změna zůstává zachována"},
+        {"kopie_nicht_geschrieben", "Položka uložena, ale kopii seznamu (artikel.json) se nepodařilo zapsat"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

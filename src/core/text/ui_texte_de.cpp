@@ -421,7 +421,7 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"kategoriefilter", "Kategoriefilter"},
         {"artikelname", "Artikelname"},
         {"artikelname_pl", "Artikelname (Polnisch)"},
-        {"standardprodukt_bereits_vorhanden", "Standardprodukt ist bereits vorhanden"},
+        {"standardprodukt_bereits_vorhanden", "Standardprodukt existiert bereits in dieser Kategorie"},
         {"anzahl_erhoehen", "Anzahl erhöhen"},
         {"produkte_translation_hint", "Übersetzungen in derselben Reihenfolge wie die deutschen Produkte"},
         {"icon_auswaehlen", "Icon auswählen"},
@@ -486,6 +486,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"gesamt_prefix", "Gesamt: "},
         {"foto_nicht_gespeichert", "Das Foto konnte nicht gespeichert werden"},
         {"liste_nicht_geschrieben", "Die Artikelliste konnte nicht geschrieben werden"},
+        {"artikel_nicht_gespeichert", "Der Artikel konnte nicht gespeichert werden; die Änderung bleibt erhalten"},
+        {"kopie_nicht_geschrieben", "Artikel gespeichert, aber die Kopie der Liste (artikel.json) konnte nicht geschrieben werden"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

@@ -484,6 +484,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"gesamt_prefix", "Total: "},
         {"foto_nicht_gespeichert", "The photo could not be saved"},
         {"liste_nicht_geschrieben", "The item list could not be written"},
+        {"artikel_nicht_gespeichert", "The item could not be saved; your change is kept"},
+        {"kopie_nicht_geschrieben", "Item saved, but the copy of the list (artikel.json) could not be written"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

@@ -485,6 +485,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"gesamt_prefix", "Totaal: "},
         {"foto_nicht_gespeichert", "De foto kon niet worden opgeslagen"},
         {"liste_nicht_geschrieben", "De artikellijst kon niet worden geschreven"},
+        {"artikel_nicht_gespeichert", "Het artikel kon niet worden opgeslagen; de wijziging blijft bewaard"},
+        {"kopie_nicht_geschrieben", "Artikel opgeslagen, maar de kopie van de lijst (artikel.json) kon niet worden geschreven"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

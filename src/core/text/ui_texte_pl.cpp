@@ -486,6 +486,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"gesamt_prefix", "Razem: "},
         {"foto_nicht_gespeichert", "Nie udało się zapisać zdjęcia"},
         {"liste_nicht_geschrieben", "Nie udało się zapisać listy artykułów"},
+        {"artikel_nicht_gespeichert", "Nie udało się zapisać artykułu; zmiana została zachowana"},
+        {"kopie_nicht_geschrieben", "Artykuł zapisany, ale nie udało się zapisać kopii listy (artikel.json)"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

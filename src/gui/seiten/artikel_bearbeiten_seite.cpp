@@ -157,11 +157,11 @@ void ArtikelBearbeitenSeite::_speichern()
     if (istGeschlossen())
         return;
     const FormularFehler fehler = _state->_speichern(_formular->formular());
-    if (fehler != FormularFehler::keiner) {
+    if (fehler != FormularFehler::keiner)
         _notifier.zeigeNachricht(UiUebersetzer::translate(meldungsSchluessel(fehler)));
-        return;
-    }
-    schliessen();
+    // Stored (even when a copy of the list failed): the page's work is done.
+    if (fehler == FormularFehler::keiner || fehler == FormularFehler::kopieNichtGeschrieben)
+        schliessen();
 }
 
 QCoro::Task<> ArtikelBearbeitenSeite::_standardProduktEntfernenDialog()

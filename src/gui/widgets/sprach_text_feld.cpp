@@ -107,9 +107,10 @@ SprachTextFeld::SprachTextFeld(SprachTextFeldOptionen optionen, QWidget* parent)
     _freigabeTimer.setInterval(standardFreigabeVerzoegerung);
     connect(&_freigabeTimer, &QTimer::timeout, this, [this] { _befehlAktiv = false; });
 
-    // Every change of the text or of the cursor — typed, dictated or set by the owner — is inspected.
-    connect(_eingabe, &QLineEdit::textChanged, this, [this] { _onTextChanged(); });
-    connect(_eingabe, &QLineEdit::cursorPositionChanged, this, [this] { _onTextChanged(); });
+    // What the person types (or pastes) is inspected, and what a dictation adds; text the owner
+    // puts into the field (an article loaded for editing, a chip, a scan) never is, so a name such as
+    // «Kaffee fertig» is kept as it stands.
+    connect(_eingabe, &QLineEdit::textEdited, this, [this] { _onTextChanged(); });
     connect(_eingabe, &QLineEdit::returnPressed, this, [this] {
         if (const auto absenden = _optionen.onAbsenden)
             absenden(_eingabe->text());
@@ -315,8 +316,9 @@ void SprachTextFeld::_onSpeechResult(const SpracherkennungsErgebnis& result)
     QPointer<SprachTextFeld> self(this);
     const QString bisher = _eingabe->text();
     const QString neu = bisher.isEmpty() ? w : bisher + QLatin1Char(' ') + w;
-    _eingabe->setText(neu); // inspected for a command word like any other change
+    _eingabe->setText(neu);
     _eingabe->setCursorPosition(int(neu.size()));
+    _onTextChanged(); // a command word at the end of the dictation counts
 
     if (const auto spracheingabe = _optionen.onSpracheingabe) {
         spracheingabe(neu);

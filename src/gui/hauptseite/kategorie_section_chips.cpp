@@ -1,6 +1,6 @@
-#include "gui/kategorie_section_chips.h"
+#include "gui/hauptseite/kategorie_section_chips.h"
 
-#include "gui/kategorie_section_zeilen.h"
+#include "gui/hauptseite/artikel_liste.h"
 #include "gui/material_icons.h"
 
 #include <QApplication>

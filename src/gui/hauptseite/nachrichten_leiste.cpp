@@ -1,4 +1,4 @@
-#include "gui/nachrichten_leiste.h"
+#include "gui/hauptseite/nachrichten_leiste.h"
 
 namespace korbly {
 

@@ -1,10 +1,10 @@
-#include "gui/kategorie_section.h"
+#include "gui/hauptseite/kategorie_section.h"
 
 #include "core/text/ui_uebersetzer.h"
 #include "gui/dialoge/anzahl_auswahl.h"
 #include "gui/dialoge/vollbild_foto.h"
-#include "gui/kategorie_section_chips.h"
-#include "gui/kategorie_section_zeilen.h"
+#include "gui/hauptseite/kategorie_section_chips.h"
+#include "gui/hauptseite/artikel_liste.h"
 #include "gui/material_icons.h"
 
 #include <QAbstractButton>

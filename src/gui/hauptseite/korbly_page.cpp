@@ -1,4 +1,4 @@
-#include "gui/korbly_page.h"
+#include "gui/hauptseite/korbly_page.h"
 
 #include "core/models/farbe.h"
 #include "core/platform/browser.h"
@@ -10,9 +10,9 @@
 #include "gui/dialoge/hilfe_dialog.h"
 #include "gui/dialoge/main_page_dialoge.h"
 #include "gui/dialoge/sprach_dialog.h"
-#include "gui/kategorie_section.h"
+#include "gui/hauptseite/kategorie_section.h"
 #include "gui/material_icons.h"
-#include "gui/nachrichten_leiste.h"
+#include "gui/hauptseite/nachrichten_leiste.h"
 #include "gui/seiten/gui_main_page_seiten.h"
 #include "gui/seiten/seite.h"
 
@@ -538,11 +538,12 @@ void KorblyPage::zeichneListe()
             _ausstehend.append(k);
             continue;
         }
+        if (neu.contains(k.id))
+            continue; // one block per category, however often it is listed
         KategorieSection* s = _sections.take(k.id);
         const bool neuerBlock = !s;
         if (neuerBlock)
             s = neueSection();
-        // A category name shown twice gets its articles twice.
         const KategorieSectionDaten daten
             = blockDaten(k, ersterAufbau ? _state->artikelVonKategorie(k.name) : gruppen.value(k.name));
         if (neuerBlock) {

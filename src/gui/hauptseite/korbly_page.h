@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/korbly_page_state.h"
-#include "gui/kategorie_section.h"
+#include "gui/hauptseite/kategorie_section.h"
 
 #include <QHash>
 #include <QPointer>
