@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <utility>
@@ -105,17 +106,47 @@ QCoro::Task<QString> MlTranslator::_ladeKey(QString name)
 
 QCoro::Task<> MlTranslator::initialize()
 {
-    QPointer<MlTranslator> self(this);
+    ladeDienstwahl();
+    co_await ladeKeys();
+}
+
+void MlTranslator::ladeDienstwahl()
+{
     if (const auto typ = _prefs.getString(typKey))
         _aktuellerUebersetzer = uebersetzerTypAusBezeichner(*typ).value_or(UebersetzerTyp::mymemory);
+}
+
+QCoro::Task<> MlTranslator::ladeKeys()
+{
+    QPointer<MlTranslator> self(this);
+    const int lauf = ++_keyLaeufe;
+    ++_laufendeLaeufe;
     const QString deepl = co_await _ladeKey(deeplKeyName);
     if (!self)
         co_return;
     const QString libre = co_await _ladeKey(libreKeyName);
     if (!self)
         co_return;
-    _deeplApiKey = deepl;
-    _libreApiKey = libre;
+    // Of loads that overlap, the one started last decides.
+    if (lauf == _keyLaeufe) {
+        _deeplApiKey = deepl;
+        _libreApiKey = libre;
+    }
+    --_laufendeLaeufe;
+    _keysGeladen = true;
+    Q_EMIT keysBereit();
+}
+
+QCoro::Task<> MlTranslator::_keysSicherstellen()
+{
+    if (_keysGeladen)
+        co_return;
+    if (_laufendeLaeufe == 0) {
+        co_await ladeKeys();
+        co_return;
+    }
+    // A load is running (the one start-up began): wait for it. The credential store bounds each read.
+    co_await qCoro(this, &MlTranslator::keysBereit);
 }
 
 void MlTranslator::setUebersetzer(UebersetzerTyp typ)
@@ -208,6 +239,10 @@ QString MlTranslator::_deeplPlatzhalter() const
 
 QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, QString quelle, QString ziel)
 {
+    QPointer<MlTranslator> self(this);
+    co_await _keysSicherstellen();
+    if (!self)
+        co_return std::nullopt;
     // DeepL's codes are the upper-case forms of ours ("de" → "DE", "pl" → "PL", …).
     const QString authKey = _deeplApiKey.isEmpty() ? _deeplPlatzhalter() : _deeplApiKey;
     QNetworkRequest request(adresseMitPfad(_endpunkte.deepl, QStringLiteral("/v2/translate")));
@@ -230,6 +265,10 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, 
 
 QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QString text, QString quelle, QString ziel)
 {
+    QPointer<MlTranslator> self(this);
+    co_await _keysSicherstellen();
+    if (!self)
+        co_return std::nullopt;
     QNetworkRequest request(adresseMitPfad(_endpunkte.libreTranslate, QStringLiteral("/translate")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     Json anfrage = Json::object();

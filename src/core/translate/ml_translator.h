@@ -76,6 +76,13 @@ public:
     // store is moved into the credential store (and removed from the preference store once the
     // credential store keeps it across restarts).
     QCoro::Task<> initialize();
+    // The service choice alone, read at once from the preference store (start-up: before the window).
+    void ladeDienstwahl();
+    // Both keys afresh from the credential store; never blocks the interface (start-up starts it
+    // after the first paint). Requests to DeepL or LibreTranslate wait for a load that is running, or
+    // start one when none has run yet.
+    QCoro::Task<> ladeKeys();
+    bool keysGeladen() const { return _keysGeladen; }
 
     // Makes `typ` the chosen service at once and stores its identifier under "uebersetzer_typ".
     void setUebersetzer(UebersetzerTyp typ);
@@ -97,6 +104,12 @@ public:
     // ... storing both keys (trimmed; an empty key removes the stored one) and loading them again
     // with initialize. False when the credential store refused one of them.
     QCoro::Task<bool> speichereApiKeys(QString deeplKey, QString libreKey);
+
+Q_SIGNALS:
+    // A load of the keys ended (keysGeladen() is true from then on).
+    void keysBereit();
+
+public:
     // Whether saved keys will still be there after a restart (false while only the session keeps them).
     bool apiKeysBleibenErhalten() const;
 
@@ -106,6 +119,7 @@ private:
     QCoro::Task<std::optional<QString>> _translateLibreTranslate(QString text, QString quelle, QString ziel);
     QCoro::Task<std::optional<QString>> _translateMyMemory(QString text, QString quelle, QString ziel);
     QCoro::Task<QString> _ladeKey(QString name);
+    QCoro::Task<> _keysSicherstellen();
     QString _deeplPlatzhalter() const;
 
     PreferenceStore& _prefs;
@@ -117,6 +131,9 @@ private:
     UebersetzerTyp _aktuellerUebersetzer = UebersetzerTyp::mymemory;
     QString _deeplApiKey;
     QString _libreApiKey;
+    bool _keysGeladen = false;
+    int _keyLaeufe = 0;       // loads started
+    int _laufendeLaeufe = 0;  // loads not yet ended
     QHash<QString, QString> _onlineCache;
 };
 
