@@ -89,10 +89,12 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
         for (const QString& zuviel : namen - standardNamen)
             ADD_FAILURE() << sprache.toStdString() << " has a name key that is no default name: "
                           << zuviel.toStdString();
-        // 290 interface keys of the screens and the remaining table, "import_aktuellen_supermarkt", and
+        // 290 interface keys of the screens and the remaining table, "import_aktuellen_supermarkt",
         // five keys of other parts of the program ("daten_unlesbar", "noch_nicht_verfuegbar",
-        // "gesamt_prefix", "foto_nicht_gespeichert", "liste_nicht_geschrieben").
-        EXPECT_EQ(oberflaeche, 296) << sprache.toStdString();
+        // "gesamt_prefix", "foto_nicht_gespeichert", "liste_nicht_geschrieben"), and the six messages
+        // of the store ("speicher_beschaedigt", "speicher_beschaedigt_leer", "speicher_nur_lesen",
+        // "speicher_anderswo_geoeffnet", "speicher_nicht_zu_oeffnen", "speichern_fehlgeschlagen").
+        EXPECT_EQ(oberflaeche, 302) << sprache.toStdString();
     }
 }
 
@@ -114,8 +116,9 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
             EXPECT_EQ(platzhalter(tabelle(sprache).value(it.key())), erwartet)
                 << sprache.toStdString() << " " << it.key().toStdString();
     }
-    // The 27 keys of the description's placeholder table and "daten_unlesbar".
-    EXPECT_EQ(mitPlatzhaltern, 28);
+    // The 27 keys of the description's placeholder table, "daten_unlesbar" and the four store
+    // messages that name a file.
+    EXPECT_EQ(mitPlatzhaltern, 32);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that
