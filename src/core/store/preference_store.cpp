@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -103,7 +104,20 @@ std::unique_ptr<PreferenceStore> PreferenceStore::oeffne(const QString& path, st
     if (sqlite3_open_v2(file.constData(), &store->_db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         return fail(QString::fromUtf8(store->_db ? sqlite3_errmsg(store->_db) : "out of memory"));
     sqlite3_busy_timeout(store->_db, 2000);
-    // A write-protected file is opened for reading only by SQLite itself.
+    // A write-protected file is opened for reading only by SQLite itself, which it knows once the
+    // file has been read (SQLite opens it on first use).
+    const int gelesen = sqlite3_exec(store->_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (gelesen != SQLITE_OK && nurLesen) {
+        // A WAL file in a write-protected folder cannot get its shared-memory file: read it as a file
+        // that nobody changes (nobody can, without that file).
+        sqlite3_close(store->_db);
+        store->_db = nullptr;
+        const QByteArray uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+        if (sqlite3_open_v2(uri.constData(), &store->_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
+            != SQLITE_OK)
+            return fail(QString::fromUtf8(store->_db ? sqlite3_errmsg(store->_db) : "out of memory"));
+    }
     store->_nurLesen = nurLesen || sqlite3_db_readonly(store->_db, "main") == 1;
 
     if (!store->_nurLesen) {

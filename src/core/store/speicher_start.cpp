@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -44,6 +45,21 @@ struct NurLeseVerbindung
     ~NurLeseVerbindung() { sqlite3_close(db); }
 };
 
+// Opens a file for reading only. A WAL file in a write-protected folder cannot get its
+// shared-memory file: it is then read as a file that nobody changes (nobody can, without that file).
+bool oeffneZumLesen(const QString& path, NurLeseVerbindung& v)
+{
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &v.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return false;
+    const int rc = sqlite3_exec(v.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) != SQLITE_READONLY && (rc & 0xff) != SQLITE_CANTOPEN)
+        return true; // readable, or damaged: the check tells which
+    sqlite3_close(v.db);
+    v.db = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+    return sqlite3_open_v2(uri.constData(), &v.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+}
+
 bool istSchaden(int code)
 {
     const int primaer = code & 0xff;
@@ -77,7 +93,7 @@ Pruefung pruefeDatei(const QString& path, QString& schaden, QString& fehler)
     datei.close();
 
     NurLeseVerbindung v;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &v.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (!oeffneZumLesen(path, v)) {
         fehler = QString::fromUtf8(v.db ? sqlite3_errmsg(v.db) : "out of memory");
         return Pruefung::nichtLesbar;
     }
@@ -125,7 +141,7 @@ Pruefung pruefeDatei(const QString& path, QString& schaden, QString& fehler)
 void leseLesbareZeilen(const QString& path, Zeilen& zeilen)
 {
     NurLeseVerbindung v;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &v.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (!oeffneZumLesen(path, v))
         return;
     std::set<sqlite3_int64> gelesen;
     for (const char* sql : {"SELECT rowid, key, value FROM prefs NOT INDEXED ORDER BY rowid",
