@@ -1,8 +1,11 @@
 #include "core/platform/credential_store.h"
 #include "core/platform/dbus_wake_lock.h"
+#include "core/platform/laufende_instanz.h"
+#include "core/state/dauer_schreiber.h"
 #include "core/state/update_check.h"
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
+#include "core/store/speicher_start.h"
 #include "core/translate/ml_translator.h"
 
 #include "gui/korbly_app.h"
@@ -77,14 +80,33 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("korbly"));
     QApplication::setApplicationDisplayName(QStringLiteral("korbly"));
 
-    QString fehler;
-    const auto store = PreferenceStore::open(PreferenceStore::defaultPath(), &fehler);
-    if (!store) {
-        QMessageBox::critical(nullptr, QStringLiteral("korbly"),
-                              QStringLiteral("Der Datenspeicher kann nicht geöffnet werden:\n%1\n\n%2")
-                                  .arg(PreferenceStore::defaultPath(), fehler));
+    // The store: locked against a second start, checked, a damaged file kept aside.
+    const QString pfad = PreferenceStore::defaultPath();
+    SpeicherStart start = oeffneSpeicherBeimStart(pfad);
+    const QString hinweisSprache = [&] {
+        if (start.store)
+            return start.store->getString(QStringLiteral("sprache")).value_or(QStringLiteral("de"));
+        // A look that changes nothing, for the person's language.
+        const auto nurLesen = PreferenceStore::openNurLesen(pfad);
+        return nurLesen ? nurLesen->getString(QStringLiteral("sprache")).value_or(QStringLiteral("de"))
+                        : QStringLiteral("de");
+    }();
+    const QString hinweis = speicherStartHinweis(start, pfad, hinweisSprache);
+    if (!hinweis.isEmpty())
+        qWarning().noquote() << "korbly:" << hinweis << (start.schaden.isEmpty() ? QString() : "\n" + start.schaden);
+    if (start.befund == SpeicherStart::Befund::anderswoGeoeffnet) {
+        // The running program shows its window; where it cannot be reached, the person is told.
+        OhneLaufendeInstanz laufende;
+        if (laufende.hervorholen())
+            return 0;
+        QMessageBox::information(nullptr, QStringLiteral("korbly"), hinweis);
+        return 0;
+    }
+    if (!start.store) {
+        QMessageBox::critical(nullptr, QStringLiteral("korbly"), hinweis);
         return 1;
     }
+    const std::unique_ptr<PreferenceStore> store = std::move(start.store);
 
     // 2. The online translator: the service choice now; its keys only after the window is painted
     //    (a keyring that answers slowly or waits for its unlock prompt never holds up the window).
@@ -111,5 +133,20 @@ int main(int argc, char** argv)
         meldeStartFuerTests();
     });
     fenster.show();
+
+    // What happened to the store at start, over the window (not blocking the start).
+    if (!hinweis.isEmpty()) {
+        QTimer::singleShot(0, &fenster, [&fenster, hinweis] {
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("korbly"), hinweis, QMessageBox::Ok, &fenster);
+            box->setObjectName(QStringLiteral("speicher_hinweis"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
+    }
+
+    // The crash tests let the program write on its own.
+    std::unique_ptr<DauerSchreiber> schreiber;
+    if (const int takt = qEnvironmentVariableIntValue("KORBLY_TEST_SCHREIBTAKT_MS"); takt > 0)
+        schreiber = std::make_unique<DauerSchreiber>(fenster.page().state(), takt);
     return app.exec();
 }

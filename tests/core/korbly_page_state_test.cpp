@@ -3,13 +3,17 @@
 #include "core/state/korbly_page_state.h"
 #include "core/store/preference_store.h"
 #include "support/fakes.h"
+#include "support/scripted_prompts.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QSignalSpy>
+
+#include <sqlite3.h>
 
 using namespace korbly;
 using korbly::test::RecordingNotifier;
@@ -433,4 +437,275 @@ TEST_F(PageStateTest, EverySaveWritesTheWholeCurrentListAfterInPlaceChanges)
     pruefe("amount");
     state->_artikel.clear();
     pruefe("empty");
+}
+
+// ---- Values that are no valid text, byte-exact backups ----
+
+namespace {
+
+// A plain connection to the store file, for what the program itself never writes: bytes that are
+// no UTF-8, numbers and blobs where texts belong, and triggers that make writes fail.
+class RoherZugriff
+{
+public:
+    explicit RoherZugriff(const QString& path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~RoherZugriff() { sqlite3_close(_db); }
+
+    // kind: "text", "blob" or "integer".
+    void setze(const char* key, const QByteArray& bytes, const char* kind = "text")
+    {
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &stmt, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_TRANSIENT);
+        if (QByteArray(kind) == "blob")
+            sqlite3_bind_blob(stmt, 2, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        else if (QByteArray(kind) == "integer")
+            sqlite3_bind_int64(stmt, 2, bytes.toLongLong());
+        else
+            sqlite3_bind_text(stmt, 2, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+    }
+
+    // "<type>:<bytes>" of a stored value, as the sqlite3 tool sees it; empty when absent.
+    QByteArray wert(const QString& key) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(_db, "SELECT typeof(value), CAST(value AS BLOB) FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+        const QByteArray k = key.toUtf8();
+        sqlite3_bind_text(stmt, 1, k.constData(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+        QByteArray r;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            r = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + ':'
+                + QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 1)), sqlite3_column_bytes(stmt, 1));
+        sqlite3_finalize(stmt);
+        return r;
+    }
+
+    // Every insert, update and delete fails from now on (a disk that is full, a store locked elsewhere).
+    void schreibenVerbieten(bool verbieten)
+    {
+        const char* sql = verbieten
+                              ? "CREATE TRIGGER nein_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'voll'); END;"
+                                "CREATE TRIGGER nein_u BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'voll'); END;"
+                                "CREATE TRIGGER nein_d BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'voll'); END;"
+                              : "DROP TRIGGER nein_i; DROP TRIGGER nein_u; DROP TRIGGER nein_d;";
+        EXPECT_EQ(sqlite3_exec(_db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(_db);
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+QByteArray fixture(const char* name)
+{
+    QFile f(QStringLiteral(KORBLY_FIXTURES "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(PageStateTest, OneInvalidByteCostsNoArticleAndTheOriginalIsKeptByteForByte)
+{
+    // 24 articles, one name with a Latin-1 byte: before, none of them was shown.
+    const QByteArray liste = fixture("list-one-latin1-byte-drops-all.json");
+    ASSERT_FALSE(QByteArrayView(liste).isValidUtf8());
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    store->setString("ausgewaehlterSupermarkt", "s1");
+    RoherZugriff roh(path);
+    roh.setze("korbly_s1", liste);
+
+    auto state = geladenerState();
+
+    ASSERT_EQ(state->_artikel.size(), 24);
+    EXPECT_EQ(state->_artikel[0].name, "Milch");
+    EXPECT_EQ(state->_artikel[1].name.left(3), QString("K") + QChar(0xFFFD) + "s");
+    EXPECT_EQ(roh.wert("korbly_s1.unlesbar"), "text:" + liste);
+    ASSERT_EQ(notifier.nachrichten.size(), 1);
+    EXPECT_TRUE(notifier.nachrichten[0].contains("korbly_s1.unlesbar"));
+
+    // A save replaces the list with valid text; the original bytes stay in the backup.
+    state->_erledigtUmschalten(state->_artikel[0].id);
+    EXPECT_TRUE(QByteArrayView(*store->getStringUtf8("korbly_s1")).isValidUtf8());
+    EXPECT_EQ(roh.wert("korbly_s1.unlesbar"), "text:" + liste);
+}
+
+struct FalscherTypFall
+{
+    const char* name;
+    const char* key;
+    const char* art; // how the value is stored
+    QByteArray bytes;
+    int lesbar; // records read from it (-1: not checked)
+};
+
+class FalscherTyp : public PageStateTest, public ::testing::WithParamInterface<FalscherTypFall>
+{
+};
+
+TEST_P(FalscherTyp, AValueThatIsNoTextIsKeptAsideAndReportedNeverTakenAsAbsent)
+{
+    const FalscherTypFall& f = GetParam();
+    RoherZugriff roh(path);
+    if (QByteArray(f.key) != "supermaerkte") {
+        store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+        store->setString("ausgewaehlterSupermarkt", "s1");
+    }
+    roh.setze(f.key, f.bytes, f.art);
+    const QByteArray original = roh.wert(f.key);
+    ASSERT_TRUE(original.startsWith(QByteArray(f.art) + ':')) << original.constData();
+
+    auto state = geladenerState();
+
+    const QString backup = QString(f.key) + ".unlesbar";
+    EXPECT_EQ(roh.wert(backup), original) << "same storage type, same bytes";
+    ASSERT_EQ(notifier.nachrichten.size(), 1);
+    EXPECT_TRUE(notifier.nachrichten[0].contains(backup)) << notifier.nachrichten[0].toStdString();
+    const QString key = f.key;
+    const qsizetype imSpeicher = key == "korbly_s1"      ? state->_artikel.size()
+                                 : key == "kategorien"   ? state->_kategorien.size()
+                                 : key == "supermaerkte" ? state->_supermaerkte.size()
+                                                         : -1;
+    if (f.lesbar >= 0) {
+        EXPECT_EQ(imSpeicher, f.lesbar);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, FalscherTyp,
+    ::testing::Values(
+        // Before, these read as absent: the defaults were written over them with no copy.
+        FalscherTypFall{"SupermaerkteAlsZahl", "supermaerkte", "integer", "7", 6},
+        FalscherTypFall{"SupermaerkteAlsBlob", "supermaerkte", "blob",
+                        R"([{"id":"s9","name":"Eigener Markt","farbe":"#123456"}])", 1},
+        FalscherTypFall{"ListeAlsBlob", "korbly_s1", "blob", R"([{"id":"a","name":"Milch"},{"id":"b","name":"Ei"}])", 2},
+        FalscherTypFall{"KategorienAlsZahl", "kategorien", "integer", "3", 13},
+        FalscherTypFall{"AuswahlAlsBlob", "ausgewaehlterSupermarkt", "blob", QByteArray("s1\xff", 3), -1},
+        FalscherTypFall{"BilderAlsBlob", "standardProdukteBilder", "blob", QByteArray("{\"Milch\":\"QUJD\xfe\"}"), -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Failed writes ----
+
+TEST_F(PageStateTest, AFailedWriteIsReportedKeptOnScreenAndStoredWithTheNextWriteThatWorks)
+{
+    auto state = geladenerState();
+    const QString listenKey = "korbly_" + state->_ausgewaehlterSupermarktId;
+    state->_artikelHinzufuegen("Milch", std::nullopt);
+    ASSERT_TRUE(store->getString(listenKey)->contains("Milch"));
+    notifier.nachrichten.clear();
+    QSignalSpy gespeichert(state.get(), &KorblyPageState::gespeichert);
+
+    RoherZugriff roh(path);
+    roh.schreibenVerbieten(true);
+    state->_artikelHinzufuegen("Brot", std::nullopt);
+    state->_kategorien.first().produkte << "Dinkel";
+    QCoro::waitFor(state->_speichernKategorien());
+
+    // Both failures are told, nothing is announced as stored, and the changes stay in memory.
+    EXPECT_EQ(notifier.nachrichten,
+              QStringList(2, "Die Änderung konnte nicht gespeichert werden. Sie bleibt angezeigt und wird beim "
+                             "nächsten erfolgreichen Speichern mitgeschrieben."));
+    EXPECT_EQ(gespeichert.count(), 0);
+    ASSERT_EQ(state->_artikel.size(), 2);
+    EXPECT_EQ(state->_artikel[1].name, "Brot");
+    EXPECT_FALSE(store->getString(listenKey)->contains("Brot"));
+
+    // The next write that works stores the waiting ones too.
+    roh.schreibenVerbieten(false);
+    state->_erledigtUmschalten(state->_artikel[0].id);
+    EXPECT_EQ(store->getStringUtf8(listenKey), KorblyPageState::alsJsonArray(state->_artikel));
+    EXPECT_EQ(store->getStringUtf8("kategorien"), KorblyPageState::alsJsonArray(state->_kategorien));
+    QStringList keys;
+    for (const auto& args : gespeichert)
+        keys << args.at(0).toString();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"kategorien", listenKey}));
+    EXPECT_EQ(notifier.nachrichten.size(), 2) << "no further message";
+
+    // A restart finds everything.
+    auto neu = geladenerState();
+    ASSERT_EQ(neu->_artikel.size(), 2);
+    EXPECT_TRUE(neu->_artikel[0].istErledigt);
+    EXPECT_TRUE(neu->_kategorien.first().produkte.contains("Dinkel"));
+}
+
+TEST_F(PageStateTest, AListWhoseWriteFailedSurvivesASwitchOfSupermarket)
+{
+    auto state = geladenerState();
+    const QString erster = state->_ausgewaehlterSupermarktId;
+    const QString zweiter = state->_supermaerkte[1].id;
+    RoherZugriff roh(path);
+    roh.schreibenVerbieten(true);
+    state->_artikelHinzufuegen("Honig", std::nullopt);
+    QCoro::waitFor(state->_supermarktWechseln(zweiter));
+    EXPECT_TRUE(state->_artikel.isEmpty());
+    QCoro::waitFor(state->_supermarktWechseln(erster));
+    ASSERT_EQ(state->_artikel.size(), 1) << "the unsaved list comes back from memory";
+    EXPECT_EQ(state->_artikel[0].name, "Honig");
+
+    roh.schreibenVerbieten(false);
+    state->_anzahlAendern(state->_artikel[0].id, 2);
+    EXPECT_TRUE(store->getString("korbly_" + erster)->contains("Honig"));
+    EXPECT_EQ(store->getString("ausgewaehlterSupermarkt"), erster);
+}
+
+TEST_F(PageStateTest, NothingAnnouncesAMoveOrAResetThatWasNotStored)
+{
+    test::ScriptedPrompts prompts;
+    KorblyPageDienste d;
+    d.prompts = &prompts;
+    auto state = geladenerState(d);
+    state->_artikelHinzufuegen("Salz", std::nullopt);
+    state->_ausgewaehlteArtikel.insert(state->_artikel[0].id);
+    prompts.zielSupermarkt = state->_supermaerkte[1].id;
+    notifier.nachrichten.clear();
+
+    RoherZugriff roh(path);
+    roh.schreibenVerbieten(true);
+    QCoro::waitFor(state->_artikelVerschieben());
+    QCoro::waitFor(state->_allesZuruecksetzen());
+    for (const QString& n : std::as_const(notifier.nachrichten))
+        EXPECT_TRUE(n.startsWith("Die Änderung konnte nicht gespeichert werden")) << n.toStdString();
+    EXPECT_FALSE(notifier.nachrichten.isEmpty());
+}
+
+TEST_F(PageStateTest, AReadOnlyStoreShowsTheListAndReportsEveryChangeAsNotSaved)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    store->setString("ausgewaehlterSupermarkt", "s1");
+    store->setString("korbly_s1", R"([{"id":"a","name":"Milch"}])");
+    store.reset();
+    store = PreferenceStore::openNurLesen(path);
+    ASSERT_TRUE(store);
+    auto state = geladenerState();
+    ASSERT_EQ(state->_artikel.size(), 1);
+    EXPECT_TRUE(notifier.nachrichten.isEmpty());
+    state->_erledigtUmschalten("a");
+    state->_artikelLoeschen("a");
+    EXPECT_EQ(notifier.nachrichten.size(), 2);
+    EXPECT_EQ(store->getString("korbly_s1"), QString(R"([{"id":"a","name":"Milch"}])"));
+}
+
+TEST_F(PageStateTest, AnUnreadableValueIsNeverReplacedBeforeItsBackupExists)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
+    store->setString("ausgewaehlterSupermarkt", "s1");
+    RoherZugriff roh(path);
+    roh.setze("korbly_s1", QByteArray("[{\"id\":\"a\",\"name\":\"K\xe4se\"}]"));
+    const QByteArray original = roh.wert("korbly_s1");
+    roh.schreibenVerbieten(true);
+    auto state = geladenerState();
+    ASSERT_EQ(state->_artikel.size(), 1);
+    ASSERT_EQ(notifier.nachrichten.size(), 1);
+    EXPECT_TRUE(notifier.nachrichten[0].contains("korbly_s1")) << "the original is still under its own key";
+    EXPECT_FALSE(notifier.nachrichten[0].contains("korbly_s1.unlesbar"));
+
+    roh.schreibenVerbieten(false);
+    state->_artikelHinzufuegen("Brot", std::nullopt);
+    EXPECT_EQ(roh.wert("korbly_s1.unlesbar"), original) << "the backup is written before the list";
+    EXPECT_TRUE(store->getString("korbly_s1")->contains("Brot"));
 }

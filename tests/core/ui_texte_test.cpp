@@ -93,7 +93,9 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
         // the keys the program adds for its own messages.
         const QStringList eigene = {"daten_unlesbar", "noch_nicht_verfuegbar", "gesamt_prefix",
                                     "foto_nicht_gespeichert", "liste_nicht_geschrieben", "artikel_nicht_gespeichert",
-                                    "kopie_nicht_geschrieben"};
+                                    "kopie_nicht_geschrieben", "speicher_beschaedigt", "speicher_beschaedigt_leer",
+                                    "speicher_nur_lesen", "speicher_anderswo_geoeffnet", "speicher_nicht_zu_oeffnen",
+                                    "speichern_fehlgeschlagen"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
@@ -118,8 +120,9 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
             EXPECT_EQ(platzhalter(tabelle(sprache).value(it.key())), erwartet)
                 << sprache.toStdString() << " " << it.key().toStdString();
     }
-    // The 27 keys of the description's placeholder table and "daten_unlesbar".
-    EXPECT_EQ(mitPlatzhaltern, 28);
+    // The 27 keys of the description's placeholder table, "daten_unlesbar" and the four store
+    // messages that name a file.
+    EXPECT_EQ(mitPlatzhaltern, 32);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

@@ -240,10 +240,9 @@ QCoro::Task<> KorblyPageState::_artikelVerschieben()
         co_return;
     const QString zielName = ziel->name;
 
-    PreferenceStore& store = *_dienste.store;
     const QString zielSchluessel = artikelSchluessel(*zielId);
     QStringList unlesbar;
-    QList<RavivavIvez> zielListe = leseArtikel(store, zielSchluessel, unlesbar).value_or(QList<RavivavIvez>());
+    QList<RavivavIvez> zielListe = leseArtikelAktuell(zielSchluessel, unlesbar).value_or(QList<RavivavIvez>());
     meldeUnlesbareDaten(unlesbar);
     QList<RavivavIvez> verschoben;
     QList<RavivavIvez> bleiben;
@@ -255,9 +254,10 @@ QCoro::Task<> KorblyPageState::_artikelVerschieben()
     _auswahlModus = false;
     Q_EMIT neuZeichnen();
 
-    store.setStringUtf8(zielSchluessel, alsJsonArray(zielListe));
-    co_await _speichernArtikel();
-    if (self && _angezeigt)
+    const bool zielGespeichert = schreibe(zielSchluessel, alsJsonArray(zielListe));
+    const bool listeGespeichert = schreibeArtikel();
+    // Only a move that reached the store is announced; a failed write has been reported already.
+    if (self && _angezeigt && zielGespeichert && listeGespeichert)
         _dienste.notifier->zeigeNachricht(QString::number(verschoben.size()) + QStringLiteral(" Artikel nach ") + zielName +
                                           QStringLiteral(" verschoben"));
 }
@@ -403,11 +403,11 @@ QCoro::Task<> KorblyPageState::_kategorieLoeschen(Kategorie kategorie)
 
 QCoro::Task<> KorblyPageState::_supermarktWechseln(QString id)
 {
-    PreferenceStore& store = *_dienste.store;
-    store.setString(QStringLiteral("ausgewaehlterSupermarkt"), id);
+    schreibe(QStringLiteral("ausgewaehlterSupermarkt"), id.toUtf8());
     const QString schluessel = artikelSchluessel(id);
     QStringList unlesbar;
-    QList<RavivavIvez> liste = leseArtikel(store, schluessel, unlesbar).value_or(QList<RavivavIvez>());
+    // A list whose last write failed comes from memory: its changes are not lost by the switch.
+    QList<RavivavIvez> liste = leseArtikelAktuell(schluessel, unlesbar).value_or(QList<RavivavIvez>());
     meldeUnlesbareDaten(unlesbar);
     _ausgewaehlterSupermarktId = id;
     _artikel = std::move(liste);

@@ -110,7 +110,7 @@ QCoro::Task<> KorblyPageState::_artikelBearbeiten(QString id)
         if (!self)
             return false;
         ersetzeOderHaengeAn(self->_artikel, geaendert);
-        const bool gespeichert = self->speichereArtikelliste();
+        const bool gespeichert = self->schreibeArtikel();
         Q_EMIT self->neuZeichnen();
         return gespeichert;
     };

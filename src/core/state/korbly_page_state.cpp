@@ -111,18 +111,28 @@ QString KorblyPageState::sicherungsSchluesselBasis(const QString& key)
 QString KorblyPageState::sichereUnlesbarenWert(PreferenceStore& store, const QString& key, const QString& text)
 {
     // Never overwrite an earlier backup of different data: take the first free key, or the one that
-    // already holds exactly this text.
+    // already holds exactly this value. The stored value is copied inside the store, so its bytes
+    // (also bytes that are no valid UTF-8) and its storage type are kept exactly.
+    const bool gespeichert = store.containsKey(key);
     const QString basis = sicherungsSchluesselBasis(key);
     for (int n = 1;; ++n) {
         const QString kandidat = n == 1 ? basis : basis + QLatin1Char('.') + QString::number(n);
-        const auto vorhanden = store.getString(kandidat);
-        if (vorhanden && *vorhanden == text)
+        if (gespeichert ? store.gleicherWert(key, kandidat) : store.getString(kandidat) == text)
             return kandidat;
         if (!store.containsKey(kandidat)) {
-            store.setString(kandidat, text);
-            return kandidat;
+            const bool ok = gespeichert ? store.kopiere(key, kandidat) : store.setString(kandidat, text);
+            return ok ? kandidat : QString();
         }
     }
+}
+
+void KorblyPageState::meldeUnlesbar(PreferenceStore& store, const QString& key, const QString& text,
+                                    QStringList& unlesbar)
+{
+    const QString sicherung = sichereUnlesbarenWert(store, key, text);
+    const QString eintrag = sicherung.isEmpty() ? key : sicherung;
+    if (!unlesbar.contains(eintrag))
+        unlesbar << eintrag;
 }
 
 template<typename T>
@@ -144,8 +154,57 @@ QList<T> KorblyPageState::leseListe(PreferenceStore& store, const QString& key, 
         }
     }
     if (fehlerhaft)
-        unlesbar << sichereUnlesbarenWert(store, key, text);
+        meldeUnlesbar(store, key, text, unlesbar);
     return result;
+}
+
+namespace {
+
+// The stored bytes of a key as text: valid UTF-8 text as it is, anything else (bytes that are no
+// UTF-8, a number, a blob) decoded leniently and marked as not valid.
+struct GespeicherterText
+{
+    QString text;
+    bool gueltig = true;
+};
+
+std::optional<GespeicherterText> leseGespeichertenText(PreferenceStore& store, const QString& key)
+{
+    std::optional<GespeicherterText> ergebnis;
+    store.leseRoh(key, [&](PreferenceStore::Werttyp typ, QByteArrayView bytes) {
+        ergebnis = GespeicherterText{QString::fromUtf8(bytes),
+                                     typ == PreferenceStore::Werttyp::text && bytes.isValidUtf8()};
+    });
+    return ergebnis;
+}
+
+} // namespace
+
+template<typename T>
+std::optional<QList<T>> KorblyPageState::leseGespeicherteListe(PreferenceStore& store, const QString& key,
+                                                               QStringList& unlesbar)
+{
+    const auto gespeichert = leseGespeichertenText(store, key);
+    if (!gespeichert)
+        return std::nullopt;
+    QList<T> liste = leseListe<T>(store, key, gespeichert->text, unlesbar);
+    if (!gespeichert->gueltig)
+        meldeUnlesbar(store, key, gespeichert->text, unlesbar);
+    return liste;
+}
+
+std::optional<QString> KorblyPageState::leseText(PreferenceStore& store, const QString& key, QStringList& unlesbar)
+{
+    std::optional<QString> ergebnis;
+    bool gueltig = true;
+    store.leseRoh(key, [&](PreferenceStore::Werttyp typ, QByteArrayView bytes) {
+        gueltig = typ == PreferenceStore::Werttyp::text && bytes.isValidUtf8();
+        if (typ == PreferenceStore::Werttyp::text)
+            ergebnis = QString::fromUtf8(bytes);
+    });
+    if (!gueltig)
+        meldeUnlesbar(store, key, ergebnis.value_or(QString()), unlesbar);
+    return ergebnis;
 }
 
 std::optional<QList<RavivavIvez>> KorblyPageState::leseArtikel(PreferenceStore& store, const QString& key,
@@ -154,16 +213,21 @@ std::optional<QList<RavivavIvez>> KorblyPageState::leseArtikel(PreferenceStore& 
     // Read straight from the store's buffer: a long list is not copied first.
     bool fehlerhaft = false;
     QList<RavivavIvez> liste;
-    QString unlesbarerText;
-    const bool vorhanden = store.leseStringUtf8(key, [&](QByteArrayView utf8) {
-        liste = leseArtikelListe(utf8, fehlerhaft);
-        if (fehlerhaft)
-            unlesbarerText = QString::fromUtf8(utf8);
+    const bool vorhanden = store.leseRoh(key, [&](PreferenceStore::Werttyp typ, QByteArrayView bytes) {
+        if (typ == PreferenceStore::Werttyp::text && bytes.isValidUtf8()) {
+            liste = leseArtikelListe(bytes, fehlerhaft);
+            return;
+        }
+        // One wrong byte must not cost the whole list: every article that can be read is shown,
+        // and the original is preserved as it is.
+        fehlerhaft = true;
+        bool egal = false;
+        liste = leseArtikelListe(QString::fromUtf8(bytes).toUtf8(), egal);
     });
     if (!vorhanden)
         return std::nullopt;
     if (fehlerhaft)
-        unlesbar << sichereUnlesbarenWert(store, key, unlesbarerText);
+        meldeUnlesbar(store, key, QString(), unlesbar);
     return liste;
 }
 
@@ -200,6 +264,12 @@ template QList<RavivavIvez> KorblyPageState::leseListe(PreferenceStore&, const Q
 template QList<Kategorie> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
 template QList<Supermarkt> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
 template QList<Notizbuch> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
+template std::optional<QList<Kategorie>> KorblyPageState::leseGespeicherteListe(PreferenceStore&, const QString&,
+                                                                               QStringList&);
+template std::optional<QList<Supermarkt>> KorblyPageState::leseGespeicherteListe(PreferenceStore&, const QString&,
+                                                                                QStringList&);
+template std::optional<QList<Notizbuch>> KorblyPageState::leseGespeicherteListe(PreferenceStore&, const QString&,
+                                                                               QStringList&);
 template<typename T>
 QByteArray KorblyPageState::alsJsonArray(const QList<T>& liste, int indent)
 {
@@ -216,8 +286,18 @@ QString KorblyPageState::_uebersetzeUI(const QString& key) const
     return UiTexte::translate(key, _dienste.einstellungen->aktuelleSprache);
 }
 
+void KorblyPageState::merkeUngesicherte(const QStringList& unlesbar)
+{
+    // An unreadable original whose backup could not be written is named by its own key: nothing
+    // replaces it before the backup exists.
+    for (const QString& eintrag : unlesbar)
+        if (!eintrag.contains(sicherungsSchluesselBasis(QString())))
+            _ungesichert.insert(eintrag);
+}
+
 void KorblyPageState::meldeUnlesbareDaten(const QStringList& sicherungen)
 {
+    merkeUngesicherte(sicherungen);
     if (sicherungen.isEmpty())
         return;
     QString text = _uebersetzeUI(QStringLiteral("daten_unlesbar"));
@@ -249,10 +329,12 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
     ladeBilder(unlesbar);
 
     // 2. Supermarkets; the first start writes the six defaults.
-    if (const auto text = store.getString(schluesselSupermaerkte)) {
-        _supermaerkte = leseListe<Supermarkt>(store, schluesselSupermaerkte, *text, unlesbar);
-        if (_supermaerkte.isEmpty() && !unlesbar.isEmpty()) {
-            // Nothing readable is left (the raw text is preserved): start over with the defaults.
+    const qsizetype vorSupermaerkten = unlesbar.size();
+    if (auto gelesen = leseGespeicherteListe<Supermarkt>(store, schluesselSupermaerkte, unlesbar)) {
+        _supermaerkte = std::move(*gelesen);
+        if (_supermaerkte.isEmpty() && unlesbar.size() > vorSupermaerkten) {
+            // Nothing readable is left (the stored value is preserved): start over with the defaults.
+            merkeUngesicherte(unlesbar);
             _supermaerkte = erzeugeStandardSupermaerkte();
             _speichernSupermaerkte();
         }
@@ -262,7 +344,7 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
     }
 
     // 3. The selected supermarket, used unchanged even when no supermarket has that id.
-    if (const auto id = store.getString(schluesselAusgewaehlt))
+    if (const auto id = leseText(store, schluesselAusgewaehlt, unlesbar))
         _ausgewaehlterSupermarktId = *id;
     else
         _ausgewaehlterSupermarktId = _supermaerkte.isEmpty() ? QString() : _supermaerkte.first().id;
@@ -278,9 +360,9 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
     }
 
     // 6. Categories; the standard ones are not saved here.
-    if (const auto text = store.getString(schluesselKategorien)) {
-        const qsizetype vorher = unlesbar.size();
-        _kategorien = leseListe<Kategorie>(store, schluesselKategorien, *text, unlesbar);
+    const qsizetype vorher = unlesbar.size();
+    if (auto gelesen = leseGespeicherteListe<Kategorie>(store, schluesselKategorien, unlesbar)) {
+        _kategorien = std::move(*gelesen);
         if (_kategorien.isEmpty() && unlesbar.size() > vorher)
             _kategorien = erzeugeStandardKategorien(_standardProdukte);
     } else {
@@ -288,15 +370,15 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
     }
 
     // 7. Notebooks; an absent key keeps what memory holds.
-    if (const auto text = store.getString(schluesselNotizbuecher))
-        _notizbuecher = leseListe<Notizbuch>(store, schluesselNotizbuecher, *text, unlesbar);
+    if (auto gelesen = leseGespeicherteListe<Notizbuch>(store, schluesselNotizbuecher, unlesbar))
+        _notizbuecher = std::move(*gelesen);
 
     // 8. The default notebook when there is none (not saved here).
     if (_notizbuecher.isEmpty())
         _notizbuecher.append(erzeugeStandardNotizbuch());
 
     // 9. The current notebook, falling back to the first.
-    const auto gespeichert = store.getString(schluesselAktuellesNotizbuch);
+    const auto gespeichert = leseText(store, schluesselAktuellesNotizbuch, unlesbar);
     const bool gefunden = gespeichert && std::any_of(_notizbuecher.cbegin(), _notizbuecher.cend(),
                                                      [&](const Notizbuch& b) { return b.id == *gespeichert; });
     _aktuellesNotizbuchId = gefunden ? *gespeichert : _notizbuecher.first().id;
@@ -370,34 +452,85 @@ QByteArray KorblyPageState::artikelAlsJson()
     return out;
 }
 
+bool KorblyPageState::schreibeInStore(const QString& key, const std::optional<QByteArray>& wert)
+{
+    PreferenceStore& store = *_dienste.store;
+    if (_ungesichert.contains(key)) {
+        if (sichereUnlesbarenWert(store, key, QString()).isEmpty())
+            return false;
+        _ungesichert.remove(key);
+    }
+    return wert ? store.setStringUtf8(key, *wert) : store.remove(key);
+}
+
+bool KorblyPageState::schreibe(const QString& key, std::optional<QByteArray> wert)
+{
+    _ausstehend.remove(key); // the new value replaces one still waiting
+    if (!schreibeInStore(key, wert)) {
+        _ausstehend.insert(key, std::move(wert));
+        _dienste.notifier->zeigeNachricht(_uebersetzeUI(QStringLiteral("speichern_fehlgeschlagen")), 6000);
+        return false;
+    }
+    QStringList geschrieben{key};
+    // Writes that failed before follow the first one that works again.
+    for (auto it = _ausstehend.begin(); it != _ausstehend.end();) {
+        if (schreibeInStore(it.key(), it.value())) {
+            geschrieben << it.key();
+            it = _ausstehend.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const QString& k : std::as_const(geschrieben))
+        Q_EMIT gespeichert(k);
+    return true;
+}
+
+std::optional<QList<RavivavIvez>> KorblyPageState::leseArtikelAktuell(const QString& key, QStringList& unlesbar)
+{
+    const auto wartend = _ausstehend.constFind(key);
+    if (wartend == _ausstehend.cend())
+        return leseArtikel(*_dienste.store, key, unlesbar);
+    if (!*wartend)
+        return std::nullopt;
+    bool fehlerhaft = false;
+    return leseArtikelListe(**wartend, fehlerhaft);
+}
+
+bool KorblyPageState::schreibeArtikel()
+{
+    return schreibe(artikelSchluessel(_ausgewaehlterSupermarktId), artikelAlsJson());
+}
+
+bool KorblyPageState::schreibeKategorien()
+{
+    return schreibe(schluesselKategorien, alsJsonArray(_kategorien));
+}
+
 QCoro::Task<> KorblyPageState::_speichernArtikel()
 {
-    speichereArtikelliste();
+    schreibeArtikel();
     co_return;
 }
 
-bool KorblyPageState::speichereArtikelliste()
-{
-    return _dienste.store->setStringUtf8(artikelSchluessel(_ausgewaehlterSupermarktId), artikelAlsJson());
-}
 
 QCoro::Task<> KorblyPageState::_speichernKategorien()
 {
-    _dienste.store->setStringUtf8(schluesselKategorien, alsJsonArray(_kategorien));
+    schreibeKategorien();
     co_return;
 }
 
 QCoro::Task<> KorblyPageState::_speichernSupermaerkte()
 {
-    _dienste.store->setStringUtf8(schluesselSupermaerkte, alsJsonArray(_supermaerkte));
+    schreibe(schluesselSupermaerkte, alsJsonArray(_supermaerkte));
     co_return;
 }
 
 QCoro::Task<> KorblyPageState::_speichernNotizen()
 {
-    _dienste.store->setStringUtf8(schluesselNotizbuecher, alsJsonArray(_notizbuecher));
+    schreibe(schluesselNotizbuecher, alsJsonArray(_notizbuecher));
     if (_aktuellesNotizbuchId)
-        _dienste.store->setString(schluesselAktuellesNotizbuch, *_aktuellesNotizbuchId);
+        schreibe(schluesselAktuellesNotizbuch, _aktuellesNotizbuchId->toUtf8());
     co_return;
 }
 
@@ -411,13 +544,15 @@ QCoro::Task<> KorblyPageState::_ladeStandardProdukteBilder()
 
 void KorblyPageState::ladeBilder(QStringList& unlesbar)
 {
-    const auto text = _dienste.store->getString(schluesselBilder);
-    if (!text)
+    const auto gespeichert = leseGespeichertenText(*_dienste.store, schluesselBilder);
+    if (!gespeichert)
         return;
-    const auto json = parseJson(*text);
+    if (!gespeichert->gueltig)
+        meldeUnlesbar(*_dienste.store, schluesselBilder, gespeichert->text, unlesbar);
+    const auto json = parseJson(gespeichert->text);
     if (!json || !json->is_object()) {
-        // The map keeps its content; the stored text is preserved before a save can replace it.
-        unlesbar << sichereUnlesbarenWert(*_dienste.store, schluesselBilder, *text);
+        // The map keeps its content; the stored value is preserved before a save can replace it.
+        meldeUnlesbar(*_dienste.store, schluesselBilder, gespeichert->text, unlesbar);
         return;
     }
     QHash<QString, QString> bilder;
@@ -434,25 +569,24 @@ QCoro::Task<> KorblyPageState::_speichereStandardProdukteBilder()
     Json obj = Json::object();
     for (auto it = _standardProdukteBilder.cbegin(); it != _standardProdukteBilder.cend(); ++it)
         obj[toStd(it.key())] = toStd(it.value());
-    _dienste.store->setString(schluesselBilder, dumpJson(obj));
+    schreibe(schluesselBilder, dumpJson(obj).toUtf8());
     co_return;
 }
 
 QCoro::Task<> KorblyPageState::_allesZuruecksetzen()
 {
     QPointer<KorblyPageState> self(this);
+    bool ok = true;
     for (const Supermarkt& s : _supermaerkte)
-        _dienste.store->remove(artikelSchluessel(s.id));
-    _dienste.store->remove(schluesselKategorien);
+        ok = schreibe(artikelSchluessel(s.id), std::nullopt) && ok;
     _artikel.clear();
     _ausgewaehlteArtikel.clear();
     _kategorien = erzeugeStandardKategorien(_standardProdukte);
     Q_EMIT neuZeichnen();
-    co_await _speichernKategorien();
-    if (!self)
-        co_return;
+    ok = schreibeKategorien() && ok;
     co_await _ladeStandardProdukteBilder();
-    if (self && _angezeigt)
+    // Only what happened is announced; a failed write has been reported already.
+    if (self && _angezeigt && ok)
         _dienste.notifier->zeigeNachricht(QStringLiteral("Alle Kategorien und Artikel zurückgesetzt"));
 }
 

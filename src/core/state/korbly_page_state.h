@@ -84,8 +84,6 @@ public:
     // ---- Store routines ----
     QCoro::Task<> _ladenDaten();
     QCoro::Task<> _speichernArtikel();
-    // The same at once; false when the store did not take the list.
-    bool speichereArtikelliste();
     QCoro::Task<> _speichernKategorien();
     QCoro::Task<> _speichernSupermaerkte();
     QCoro::Task<> _speichernNotizen();
@@ -160,14 +158,22 @@ public:
     // The key under which an unreadable stored value is preserved (first free or identical one).
     static QString sicherungsSchluesselBasis(const QString& key);
 
-    // Reads a list value of the store. Readable records are returned; an unreadable value (not JSON,
-    // not an array, records that break the reader rules) is preserved under a backup key first, and
-    // the backup key is added to `unlesbar`.
+    // Reads a list value of the store whose text is `text`. Readable records are returned; an
+    // unreadable value (not JSON, not an array, records that break the reader rules) is preserved
+    // byte for byte under a backup key first, and the backup key is added to `unlesbar` (the key
+    // itself when the backup could not be written: the original then stays where it is).
     template<typename T>
     static QList<T> leseListe(PreferenceStore& store, const QString& key, const QString& text, QStringList& unlesbar);
 
+    // Reads the list stored under a key (none when the key is absent). A value that is no valid
+    // UTF-8 text (invalid bytes, or stored as a number or blob) is unreadable: it is preserved as it
+    // is and reported, and what its bytes still hold (read leniently) is returned.
+    template<typename T>
+    static std::optional<QList<T>> leseGespeicherteListe(PreferenceStore& store, const QString& key,
+                                                         QStringList& unlesbar);
+
     // Reads the shopping list stored under a key (none when the key is absent), with the same
-    // handling of unreadable values as leseListe.
+    // handling of unreadable values as leseGespeicherteListe.
     static std::optional<QList<RavivavIvez>> leseArtikel(PreferenceStore& store, const QString& key, QStringList& unlesbar);
 
     // Serialises a list of records to the compact JSON array text stored under a key.
@@ -188,14 +194,35 @@ public:
 Q_SIGNALS:
     // The data changed in a way that needs the page drawn anew.
     void neuZeichnen();
+    // A value was written to the store (the write succeeded) under this key.
+    void gespeichert(const QString& key);
     // Only the article with this id changed (done flag, count or colour): its row, its block's
     // header and the totals need drawing.
     void artikelGeaendert(const QString& id);
 
 private:
+    // Preserves the value stored under `key` byte for byte under the first free backup key (or the
+    // one that already holds the same value); `text` is kept instead when the key is absent. Answers
+    // the backup key, or an empty text when the backup could not be written.
     static QString sichereUnlesbarenWert(PreferenceStore& store, const QString& key, const QString& text);
+    // Adds the backup key (or, when it could not be written, the key itself) to `unlesbar`.
+    static void meldeUnlesbar(PreferenceStore& store, const QString& key, const QString& text, QStringList& unlesbar);
+    // A text value; a value that is not valid UTF-8 text is preserved and reported (none for a number
+    // or blob, the leniently decoded text otherwise).
+    static std::optional<QString> leseText(PreferenceStore& store, const QString& key, QStringList& unlesbar);
+
+    // Every write of the page goes through here: writes the value (none: removes the key). A failed
+    // write is reported in the message bar and kept, to be written again after the next write that
+    // succeeds; an unreadable original is preserved before anything replaces it. False on failure.
+    bool schreibe(const QString& key, std::optional<QByteArray> wert);
+    bool schreibeInStore(const QString& key, const std::optional<QByteArray>& wert);
+    // The shopping list under a key: a value still waiting to be written, else the stored one.
+    std::optional<QList<RavivavIvez>> leseArtikelAktuell(const QString& key, QStringList& unlesbar);
+    bool schreibeArtikel();
+    bool schreibeKategorien();
     void ladeBilder(QStringList& unlesbar);
     void meldeUnlesbareDaten(const QStringList& sicherungen);
+    void merkeUngesicherte(const QStringList& unlesbar);
     void _onlineUebersetzungEinschalten();
     void _einstellungenListener();
 
@@ -217,6 +244,10 @@ private:
     };
     QHash<QString, GespeicherterArtikel> _artikelJson;
     QString _letzterImportPfad;
+    // Writes that failed, by key (none: a removal), written again after the next write that succeeds.
+    QHash<QString, std::optional<QByteArray>> _ausstehend;
+    // Keys whose unreadable value could not yet be preserved: nothing replaces them before it is.
+    QSet<QString> _ungesichert;
 };
 
 // Shopping lists are written straight to text (same bytes as through the tree).

@@ -485,6 +485,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"liste_nicht_geschrieben", "Seznam položek se nepodařilo zapsat"},
         {"artikel_nicht_gespeichert", "Položku se nepodařilo uložit; změna zůstává zachována"},
         {"kopie_nicht_geschrieben", "Položka uložena, ale kopii seznamu (artikel.json) se nepodařilo zapsat"},
+        {"speicher_beschaedigt",
+         "Úložiště dat bylo poškozené. Poškozený soubor byl beze změny odložen jako:\n{pfad}\n\nPodařilo se zachránit {anzahl} uložených hodnot; korbly s nimi pokračuje v novém úložišti dat."},
+        {"speicher_beschaedigt_leer",
+         "Úložiště dat bylo poškozené a neobsahovalo nic čitelného. Poškozený soubor byl beze změny odložen jako:\n{pfad}\n\nkorbly začíná s novým, prázdným úložištěm dat."},
+        {"speicher_nur_lesen",
+         "Úložiště dat lze pouze číst:\n{pfad}\n\nSeznam se zobrazí, ale změny nelze uložit."},
+        {"speicher_anderswo_geoeffnet",
+         "korbly je již otevřené. Pokračujte prosím v již otevřeném okně; toto okno nákupní seznam podruhé neotevře."},
+        {"speicher_nicht_zu_oeffnen",
+         "Úložiště dat nelze otevřít:\n{pfad}\n\n{fehler}\n\nSoubor nebyl změněn."},
+        {"speichern_fehlgeschlagen",
+         "Změnu se nepodařilo uložit. Zůstává zobrazena a zapíše se při příštím úspěšném uložení."},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

@@ -488,6 +488,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"liste_nicht_geschrieben", "Die Artikelliste konnte nicht geschrieben werden"},
         {"artikel_nicht_gespeichert", "Der Artikel konnte nicht gespeichert werden; die Änderung bleibt erhalten"},
         {"kopie_nicht_geschrieben", "Artikel gespeichert, aber die Kopie der Liste (artikel.json) konnte nicht geschrieben werden"},
+        {"speicher_beschaedigt",
+         "Der Datenspeicher war beschädigt. Die beschädigte Datei wurde unverändert beiseitegelegt unter:\n{pfad}\n\n{anzahl} gespeicherte Werte konnten gerettet werden; korbly arbeitet mit ihnen in einem neuen Datenspeicher weiter."},
+        {"speicher_beschaedigt_leer",
+         "Der Datenspeicher war beschädigt und enthielt nichts Lesbares. Die beschädigte Datei wurde unverändert beiseitegelegt unter:\n{pfad}\n\nkorbly beginnt mit einem neuen, leeren Datenspeicher."},
+        {"speicher_nur_lesen",
+         "Der Datenspeicher kann nur gelesen werden:\n{pfad}\n\nDie Liste wird angezeigt, aber Änderungen können nicht gespeichert werden."},
+        {"speicher_anderswo_geoeffnet",
+         "korbly ist bereits geöffnet. Bitte arbeiten Sie im schon geöffneten Fenster weiter; dieses Fenster öffnet die Einkaufsliste nicht ein zweites Mal."},
+        {"speicher_nicht_zu_oeffnen",
+         "Der Datenspeicher kann nicht geöffnet werden:\n{pfad}\n\n{fehler}\n\nDie Datei wurde nicht verändert."},
+        {"speichern_fehlgeschlagen",
+         "Die Änderung konnte nicht gespeichert werden. Sie bleibt angezeigt und wird beim nächsten erfolgreichen Speichern mitgeschrieben."},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

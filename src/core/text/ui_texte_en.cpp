@@ -486,6 +486,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"liste_nicht_geschrieben", "The item list could not be written"},
         {"artikel_nicht_gespeichert", "The item could not be saved; your change is kept"},
         {"kopie_nicht_geschrieben", "Item saved, but the copy of the list (artikel.json) could not be written"},
+        {"speicher_beschaedigt",
+         "The data store was damaged. The damaged file was put aside unchanged at:\n{pfad}\n\n{anzahl} saved values could be rescued; korbly carries on with them in a new data store."},
+        {"speicher_beschaedigt_leer",
+         "The data store was damaged and held nothing readable. The damaged file was put aside unchanged at:\n{pfad}\n\nkorbly starts with a new, empty data store."},
+        {"speicher_nur_lesen",
+         "The data store can only be read:\n{pfad}\n\nThe list is shown, but changes cannot be saved."},
+        {"speicher_anderswo_geoeffnet",
+         "korbly is already open. Please carry on in the window that is already open; this one does not open the shopping list a second time."},
+        {"speicher_nicht_zu_oeffnen",
+         "The data store cannot be opened:\n{pfad}\n\n{fehler}\n\nThe file was not changed."},
+        {"speichern_fehlgeschlagen",
+         "The change could not be saved. It stays on screen and will be written with the next successful save."},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

@@ -487,6 +487,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"liste_nicht_geschrieben", "De artikellijst kon niet worden geschreven"},
         {"artikel_nicht_gespeichert", "Het artikel kon niet worden opgeslagen; de wijziging blijft bewaard"},
         {"kopie_nicht_geschrieben", "Artikel opgeslagen, maar de kopie van de lijst (artikel.json) kon niet worden geschreven"},
+        {"speicher_beschaedigt",
+         "De gegevensopslag was beschadigd. Het beschadigde bestand is ongewijzigd apart gezet op:\n{pfad}\n\n{anzahl} opgeslagen waarden konden worden gered; korbly werkt ermee verder in een nieuwe gegevensopslag."},
+        {"speicher_beschaedigt_leer",
+         "De gegevensopslag was beschadigd en bevatte niets leesbaars. Het beschadigde bestand is ongewijzigd apart gezet op:\n{pfad}\n\nkorbly begint met een nieuwe, lege gegevensopslag."},
+        {"speicher_nur_lesen",
+         "De gegevensopslag kan alleen worden gelezen:\n{pfad}\n\nDe lijst wordt getoond, maar wijzigingen kunnen niet worden opgeslagen."},
+        {"speicher_anderswo_geoeffnet",
+         "korbly is al geopend. Werk verder in het venster dat al open is; dit venster opent de boodschappenlijst geen tweede keer."},
+        {"speicher_nicht_zu_oeffnen",
+         "De gegevensopslag kan niet worden geopend:\n{pfad}\n\n{fehler}\n\nHet bestand is niet gewijzigd."},
+        {"speichern_fehlgeschlagen",
+         "De wijziging kon niet worden opgeslagen. Ze blijft zichtbaar en wordt bij de volgende geslaagde opslag meegeschreven."},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

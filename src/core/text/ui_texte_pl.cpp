@@ -488,6 +488,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"liste_nicht_geschrieben", "Nie udało się zapisać listy artykułów"},
         {"artikel_nicht_gespeichert", "Nie udało się zapisać artykułu; zmiana została zachowana"},
         {"kopie_nicht_geschrieben", "Artykuł zapisany, ale nie udało się zapisać kopii listy (artikel.json)"},
+        {"speicher_beschaedigt",
+         "Magazyn danych był uszkodzony. Uszkodzony plik odłożono bez zmian jako:\n{pfad}\n\nUdało się uratować {anzahl} zapisanych wartości; korbly pracuje z nimi dalej w nowym magazynie danych."},
+        {"speicher_beschaedigt_leer",
+         "Magazyn danych był uszkodzony i nie zawierał nic czytelnego. Uszkodzony plik odłożono bez zmian jako:\n{pfad}\n\nkorbly zaczyna z nowym, pustym magazynem danych."},
+        {"speicher_nur_lesen",
+         "Magazyn danych można tylko odczytać:\n{pfad}\n\nLista jest wyświetlana, ale zmian nie można zapisać."},
+        {"speicher_anderswo_geoeffnet",
+         "korbly jest już otwarte. Proszę kontynuować w już otwartym oknie; to okno nie otwiera listy zakupów po raz drugi."},
+        {"speicher_nicht_zu_oeffnen",
+         "Nie można otworzyć magazynu danych:\n{pfad}\n\n{fehler}\n\nPlik nie został zmieniony."},
+        {"speichern_fehlgeschlagen",
+         "Nie udało się zapisać zmiany. Pozostaje widoczna i zostanie zapisana przy następnym udanym zapisie."},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;
