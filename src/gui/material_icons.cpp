@@ -58,7 +58,15 @@ QFont font(int pixelSize)
 
 std::optional<char32_t> codePoint(const QString& name)
 {
-    const auto it = tabelle().constFind(name);
+    auto it = tabelle().constFind(name);
+    // The font has one style only: a name of another style ("file_download_outlined") is drawn with
+    // the icon of its plain name.
+    for (const QLatin1String stil : {QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp")}) {
+        if (it != tabelle().cend())
+            break;
+        if (name.endsWith(stil))
+            it = tabelle().constFind(name.chopped(stil.size()));
+    }
     if (it == tabelle().cend())
         return std::nullopt;
     return *it;
