@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyleFactory>
 
@@ -15,8 +16,7 @@ KorblyApp::KorblyApp(AppEinstellungen& einstellungen, PreferenceStore& store, Ko
 {
     setObjectName(QStringLiteral("korbly_app"));
     setWindowTitle(QStringLiteral("korbly"));
-    setMinimumSize(360, 520);
-    resize(480, 820);
+    setzeStartGeometrie();
     _page = new KorblyPage(einstellungen, store, std::move(optionen), this);
     setCentralWidget(_page);
 
@@ -29,6 +29,29 @@ KorblyApp::KorblyApp(AppEinstellungen& einstellungen, PreferenceStore& store, Ko
 
     auto* beenden = new QShortcut(QKeySequence::Quit, this);
     connect(beenden, &QShortcut::activated, this, &QWidget::close);
+}
+
+void KorblyApp::setzeStartGeometrie()
+{
+    // The narrow width of a phone-like list, as tall as the screen allows: the window (with the
+    // title bar the desktop adds) fits the screen's available area and stands in its middle.
+    constexpr int wunschBreite = 480;
+    constexpr int wunschHoehe = 820;
+    constexpr int schmal = 360;
+    constexpr int mindestHoehe = 520;
+    constexpr int rahmen = 48; // title bar and frame of a usual desktop, not known before showing
+    const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!bildschirm) {
+        setMinimumSize(schmal, mindestHoehe);
+        resize(wunschBreite, wunschHoehe);
+        return;
+    }
+    const QRect frei = bildschirm->availableGeometry();
+    const int hoehe = std::max(1, std::min(wunschHoehe, frei.height() - rahmen));
+    const int breite = std::max(1, std::min(wunschBreite, frei.width()));
+    setMinimumSize(std::min(schmal, breite), std::min(mindestHoehe, hoehe));
+    resize(breite, hoehe);
+    move(frei.left() + (frei.width() - breite) / 2, frei.top() + std::max(0, (frei.height() - hoehe - rahmen) / 2));
 }
 
 void KorblyApp::richteDarstellungEin()

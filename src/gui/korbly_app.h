@@ -23,6 +23,8 @@ public:
 
     // The application-wide look: palette, fonts, the toolkit's own texts in English (US).
     static void richteDarstellungEin();
+    // Sizes and places the window for a first start from the screen's available area.
+    void setzeStartGeometrie();
 
 private:
     KorblyPage* _page;

@@ -6,6 +6,9 @@
 #include "gui/hauptseite/artikel_liste.h"
 #include "gui/korbly_app.h"
 #include "gui/hauptseite/nachrichten_leiste.h"
+#include "gui/widgets/chip_leiste.h"
+#include <QScrollBar>
+#include <QWheelEvent>
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -573,4 +576,81 @@ TEST_F(KorblyPageTest, RepeatedOrderEntriesAndSharedCategoryNamesShowOneBlockEac
         EXPECT_EQ(a.istErledigt, a.id != "b") << a.name.toStdString();
     // The stored order is left as it was.
     EXPECT_TRUE(store->getString("supermaerkte")->contains(reihenfolge));
+}
+
+TEST_F(KorblyPageTest, FirstWindowFitsTheScreenAndTheEmptyListShowsWhole)
+{
+    // The test platform's screen is smaller than the window's wished size (800 × 600 offscreen):
+    // the first window must fit it, in every interface language the empty list's texts show whole.
+    QCoro::waitFor(einstellungen.initialisieren(store.get()));
+    einstellungen.updateCheckAktiviert = false;
+    app = std::make_unique<KorblyApp>(einstellungen, *store);
+    app->show();
+    ASSERT_TRUE(warteBis([&] { return !page().state()._laedt; }));
+    const QRect frei = app->screen()->availableGeometry();
+    ASSERT_LT(frei.height(), 820) << "the test screen is expected to be lower than the window's wish";
+    EXPECT_TRUE(frei.contains(app->frameGeometry())) << "window outside the screen";
+    EXPECT_LE(app->height() + 48, frei.height()) << "no room left for a desktop's title bar";
+    EXPECT_GE(app->width(), 360);
+
+    const auto imFenster = [&](QWidget* w) {
+        return QRect(w->mapTo(app.get(), QPoint(0, 0)), w->size());
+    };
+    for (const char* sprache : {"de", "pl", "en", "cs", "nl"}) {
+        SCOPED_TRACE(sprache);
+        QCoro::waitFor(einstellungen.setAktuelleSprache(sprache));
+        for (const int breite : {app->minimumWidth(), app->width()}) {
+            app->resize(breite, app->height());
+            QCoreApplication::processEvents();
+            auto* text = widget<QLabel>("tippen_plus_hinzufuegen");
+            ASSERT_TRUE(text && text->isVisible());
+            // The label lies inside the window and is tall enough for its wrapped text.
+            EXPECT_TRUE(app->rect().contains(imFenster(text))) << breite;
+            const QRect noetig = text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000),
+                                                                  Qt::AlignCenter | Qt::TextWordWrap, text->text());
+            EXPECT_LE(noetig.width(), text->width()) << breite;
+            EXPECT_GE(text->height(), noetig.height()) << breite;
+            auto* plus = widget("hinzufuegen_button");
+            ASSERT_TRUE(plus && plus->isVisible());
+            EXPECT_TRUE(app->rect().contains(imFenster(plus))) << breite;
+        }
+    }
+    QCoro::waitFor(einstellungen.setAktuelleSprache("cs"));
+    app->resize(app->minimumWidth(), app->height());
+    QCoreApplication::processEvents();
+    const QString ordner = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(ordner);
+    EXPECT_TRUE(app->grab().toImage().save(ordner + "/erster_start_cs.png"));
+}
+
+TEST_F(KorblyPageTest, SupermarketChipRowScrollsByWheelAndFocusWithoutAClassicScrollBar)
+{
+    starte();
+    app->resize(360, app->height());
+    QCoreApplication::processEvents();
+    auto* leiste = widget<ChipLeiste>("supermarkt_chips");
+    ASSERT_TRUE(leiste && leiste->isVisible());
+    QScrollBar* balken = leiste->horizontalScrollBar();
+    EXPECT_FALSE(balken->isVisible()) << "a classic scroll bar with arrow buttons shows";
+    ASSERT_GT(balken->maximum(), 0) << "six chips should not fit 360 px";
+    EXPECT_FALSE(leiste->mehrLinks());
+    EXPECT_TRUE(leiste->mehrRechts());
+
+    // A plain mouse wheel (turned down) moves the row to the right.
+    QWheelEvent rad(QPointF(50, 20), leiste->mapToGlobal(QPointF(50, 20)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(leiste->viewport(), &rad);
+    EXPECT_GT(balken->value(), 0);
+    EXPECT_TRUE(leiste->mehrLinks());
+
+    // Keyboard focus on the last chip brings it into view.
+    balken->setValue(0);
+    auto* letzter = widget<QPushButton>("supermarkt_" + state()._supermaerkte.last().id);
+    ASSERT_TRUE(letzter);
+    app->activateWindow();
+    letzter->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QRect sichtbar(leiste->widget()->mapFrom(leiste->viewport(), QPoint(0, 0)), leiste->viewport()->size());
+    EXPECT_TRUE(sichtbar.contains(letzter->geometry())) << "the focused chip is out of view";
+    EXPECT_FALSE(leiste->mehrRechts());
 }

@@ -15,6 +15,7 @@
 #include "gui/hauptseite/nachrichten_leiste.h"
 #include "gui/seiten/gui_main_page_seiten.h"
 #include "gui/seiten/seite.h"
+#include "gui/widgets/chip_leiste.h"
 
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>
@@ -276,13 +277,10 @@ void KorblyPage::baueOberflaeche()
     koerperLayout->setContentsMargins(0, 0, 0, 0);
     koerperLayout->setSpacing(0);
 
-    _chipLeiste = new QScrollArea(koerper);
+    _chipLeiste = new ChipLeiste(koerper);
     _chipLeiste->setObjectName(QStringLiteral("supermarkt_chips"));
-    _chipLeiste->setFrameShape(QFrame::NoFrame);
-    _chipLeiste->setWidgetResizable(true);
-    _chipLeiste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _chipLeiste->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _chipLeiste->setFixedHeight(56);
+    _chipLeiste->setRandFarbe(palette().color(QPalette::Window));
     _chipInhalt = new QWidget;
     auto* chipLayout = new QHBoxLayout(_chipInhalt);
     chipLayout->setContentsMargins(8, 8, 8, 8);
@@ -322,13 +320,18 @@ void KorblyPage::baueOberflaeche()
     _leerTitel = new QLabel(_leerHinweis);
     _leerTitel->setObjectName(QStringLiteral("einkaufsliste_leer"));
     _leerTitel->setStyleSheet(QStringLiteral("font-size: 20px; color: #616161;"));
-    leerLayout->addWidget(_leerTitel, 0, Qt::AlignHCenter);
+    _leerTitel->setWordWrap(true);
+    _leerTitel->setAlignment(Qt::AlignCenter);
+    leerLayout->addWidget(_leerTitel);
     _leerText = new QLabel(_leerHinweis);
     _leerText->setObjectName(QStringLiteral("tippen_plus_hinzufuegen"));
     _leerText->setWordWrap(true);
     _leerText->setAlignment(Qt::AlignCenter);
     _leerText->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
-    leerLayout->addWidget(_leerText, 0, Qt::AlignHCenter);
+    // The full width of the list, so the text wraps there instead of running past the edges.
+    _leerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _leerTitel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    leerLayout->addWidget(_leerText);
     _listeLayout->addWidget(_leerHinweis);
     _listeLayout->addStretch(1);
     _listeScroll->setWidget(_listeInhalt);

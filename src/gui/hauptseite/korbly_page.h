@@ -16,6 +16,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+
+namespace korbly {
+class ChipLeiste;
+}
 class QStackedWidget;
 class QTimer;
 class QToolButton;
@@ -120,7 +124,7 @@ private:
     QToolButton* _sucheButton = nullptr;
     QToolButton* _filterButton = nullptr;
     QToolButton* _menueButton = nullptr;
-    QScrollArea* _chipLeiste = nullptr;
+    ChipLeiste* _chipLeiste = nullptr;
     QWidget* _chipInhalt = nullptr;
     QFrame* _uebersetzungZeile = nullptr;
     QLabel* _uebersetzungText = nullptr;
