@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,7 +120,8 @@ protected:
             return gefunden != nullptr;
         });
         if (gefunden)
-            warteBis([&] { return gefunden->geometry() == QRect(fenster.mapToGlobal(QPoint()), fenster.size()); });
+            // Drawn inside the window, over all of it: a child of the window, never a window of its own.
+            warteBis([&] { return !gefunden->isWindow() && gefunden->geometry() == fenster.rect(); });
         return gefunden;
     }
 
@@ -135,10 +137,9 @@ protected:
     void screenshot(QWidget* d, const QString& name)
     {
         QCoreApplication::processEvents();
-        QPixmap bild = fenster.grab();
-        QPainter p(&bild);
-        p.drawPixmap(0, 0, d->grab());
-        p.end();
+        // The dialog is part of the window: the window's picture shows it.
+        EXPECT_TRUE(fenster.isAncestorOf(d));
+        const QPixmap bild = fenster.grab();
         bild.save(screenshotOrdner() + "/dialog_" + name + ".png");
     }
 
@@ -611,9 +612,17 @@ TEST_F(DialogeTest, DialogeAnzahlAuswahlAnswersTheChosenNumber)
              QTest::keyClick(liste, Qt::Key_Enter);
          },
          19},
-        {"click outside", 4, [](QListWidget* liste) { klickAussen(liste->window()); }, std::nullopt},
+        {"click outside", 4,
+         [](QListWidget* liste) {
+             QWidget* d = liste;
+             while (d && !qobject_cast<QDialog*>(d))
+                 d = d->parentWidget();
+             klickAussen(d);
+         },
+         std::nullopt},
     };
     for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
         auto task = zeigeAnzahlAuswahl(&fenster, f.aktuell, QColor("#1976D2"));
         QPointer<QDialog> d = dialog("anzahl_auswahl");
         ASSERT_TRUE(d) << f.name;
@@ -655,7 +664,7 @@ TEST_F(DialogeTest, DialogeVollbildFotoCoversTheWindowZoomsMovesAndCloses)
     const QColor mitte = bild.pixelColor(bild.width() / 2, bild.height() / 2);
     EXPECT_GT(mitte.red(), 200);
     EXPECT_GT(mitte.green(), 200);
-    EXPECT_LT(bild.pixelColor(2, bild.height() - 3).alpha(), 255);
+    EXPECT_LT(bild.pixelColor(2, bild.height() - 3).lightness(), 80) << "the window around the photo is not dimmed";
     screenshot(v, "vollbild_foto");
 
     // The white close button sits at the top right.
@@ -918,3 +927,43 @@ TEST_F(DialogeTest, DialogeSpracheMultilingualOffHidesTheRowsAndForcesGerman)
 }
 
 } // namespace
+
+TEST_F(DialogeTest, DialogsAreDrawnInsideTheWindowAndKeepInputFromWhatLiesBelow)
+{
+    // A button and a shortcut of the window below the dialog.
+    auto* unten = new QPushButton("Unten", &fenster);
+    unten->show();
+    int geklickt = 0;
+    QObject::connect(unten, &QPushButton::clicked, [&] { ++geklickt; });
+    auto* kurz = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), &fenster);
+    int kurzAusgeloest = 0;
+    QObject::connect(kurz, &QShortcut::activated, [&] { ++kurzAusgeloest; });
+    unten->setFocus();
+
+    auto task = zeigeAnzahlAuswahl(&fenster, 3, QColor("#1976D2"));
+    QPointer<QDialog> d = dialog("anzahl_auswahl");
+    ASSERT_TRUE(d);
+    // No window of its own: it cannot turn black without a compositor or sit apart on Wayland.
+    EXPECT_FALSE(d->isWindow());
+    EXPECT_EQ(d->window(), &fenster);
+    EXPECT_TRUE(QApplication::topLevelWidgets().contains(&fenster));
+    EXPECT_FALSE(QApplication::topLevelWidgets().contains(d.data()));
+    // The keyboard is inside the dialog, and what lies below gets no keys, shortcuts or clicks.
+    ASSERT_TRUE(warteBis([&] { return d->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(unten, Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    unten->setFocus();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget())) << "the focus wandered below the dialog";
+    EXPECT_EQ(geklickt, 0);
+    EXPECT_EQ(kurzAusgeloest, 0);
+    // Escape closes it, and the focus returns to the button it came from.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(ergebnis(task, d), std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), unten);
+    // Afterwards the window takes input again.
+    QTest::keyClick(unten, Qt::Key_Space);
+    EXPECT_EQ(geklickt, 1);
+}

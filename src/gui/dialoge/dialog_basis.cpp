@@ -2,6 +2,8 @@
 
 #include "gui/material_icons.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QFrame>
 #include <QGuiApplication>
@@ -14,6 +16,8 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,14 +89,119 @@ QPixmap kreisPixmap(const QColor& farbe, int durchmesser, qreal pixelRatio)
 
 // ---- OverlayDialog ----
 
+namespace {
+
+// The widget a dialog opened from `parent` lies over: the outermost widget inside the parent's
+// window (the main window's page), or the window itself when the parent is one.
+QWidget* gastgeberVon(QWidget* parent)
+{
+    if (!parent)
+        return nullptr;
+    QWidget* w = parent;
+    while (!w->isWindow() && w->parentWidget() && !w->parentWidget()->isWindow())
+        w = w->parentWidget();
+    return w;
+}
+
+// The dialogs open over windows, oldest first.
+QList<QPointer<OverlayDialog>>& offeneDialoge()
+{
+    static QList<QPointer<OverlayDialog>> liste;
+    return liste;
+}
+
+// The widget an event is meant for: a widget itself, a shortcut's or an action's widget.
+QWidget* zielWidget(QObject* objekt)
+{
+    if (objekt->isWidgetType())
+        return static_cast<QWidget*>(objekt);
+    if (auto* kurz = qobject_cast<QShortcut*>(objekt))
+        return qobject_cast<QWidget*>(kurz->parent());
+    if (auto* aktion = qobject_cast<QAction*>(objekt)) {
+        for (QObject* o : aktion->associatedObjects())
+            if (o->isWidgetType())
+                return static_cast<QWidget*>(o);
+    }
+    return nullptr;
+}
+
+// Keeps input from the widgets under an open dialog, as a modal window would: keys, shortcuts,
+// clicks and the wheel reach only the topmost dialog of their window (and windows of their own, such
+// as its drop-down lists and menus); focus that wanders below returns to the dialog.
+class DialogSperre final : public QObject
+{
+public:
+    static void sicherstellen()
+    {
+        static DialogSperre* sperre = nullptr;
+        if (!sperre) {
+            sperre = new DialogSperre(qApp);
+            qApp->installEventFilter(sperre);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::FocusIn:
+            break;
+        default:
+            return false;
+        }
+        if (offeneDialoge().isEmpty())
+            return false;
+        QWidget* ziel = zielWidget(objekt);
+        if (!ziel)
+            return false;
+        OverlayDialog* oben = nullptr;
+        for (auto it = offeneDialoge().crbegin(); it != offeneDialoge().crend() && !oben; ++it)
+            if (*it && (*it)->isVisible() && !(*it)->isWindow() && (*it)->window() == ziel->window())
+                oben = *it;
+        if (!oben || ziel == oben || oben->isAncestorOf(ziel))
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            QPointer<OverlayDialog> d(oben);
+            QTimer::singleShot(0, oben, [d] {
+                if (d && d->isVisible())
+                    d->fokusHinein();
+            });
+            return false;
+        }
+        return true; // under the dialog: not for the widget
+    }
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace
+
 OverlayDialog::OverlayDialog(QWidget* parent, Lage lage, bool aussenKlickSchliesst, QColor scrim,
                              const QString& zusatzStil)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(gastgeberVon(parent), Qt::Dialog | Qt::FramelessWindowHint)
     , _lage(lage)
     , _aussenKlickSchliesst(aussenKlickSchliesst)
     , _scrim(scrim)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (parentWidget()) {
+        // Drawn inside the window, over its content: no window of its own, so it looks and sits the
+        // same on X11 with or without a compositor and on Wayland.
+        setWindowFlags(Qt::Widget);
+        DialogSperre::sicherstellen();
+    } else {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    hide();
     setStyleSheet(QString::fromLatin1(dialogStil) + zusatzStil);
     setSizeGripEnabled(false);
 
@@ -106,10 +215,34 @@ OverlayDialog::OverlayDialog(QWidget* parent, Lage lage, bool aussenKlickSchlies
         _karte->installEventFilter(this);
     }
 
-    if (parent) {
-        _fenster = parent->window();
+    if (parentWidget()) {
+        _fenster = parentWidget();
         _fenster->installEventFilter(this);
     }
+}
+
+OverlayDialog::~OverlayDialog()
+{
+    offeneDialoge().removeAll(this);
+    offeneDialoge().removeAll(nullptr);
+}
+
+void OverlayDialog::fokusHinein()
+{
+    if (isAncestorOf(QApplication::focusWidget()))
+        return;
+    // The default button, else the first widget that takes the keyboard.
+    for (QPushButton* k : findChildren<QPushButton*>())
+        if (k->isDefault() && k->isVisible() && k->isEnabled()) {
+            k->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayDialog::setKartenBreite(int breite)
@@ -134,6 +267,8 @@ QRect OverlayDialog::fensterRechteck() const
 {
     if (_fenster)
         return QRect(_fenster->mapToGlobal(QPoint(0, 0)), _fenster->size());
+    if (parentWidget())
+        return QRect(parentWidget()->mapToGlobal(QPoint(0, 0)), parentWidget()->size());
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
@@ -148,7 +283,8 @@ int OverlayDialog::kartenHoehe(int breite) const
 
 void OverlayDialog::anpassen()
 {
-    const QRect fenster = fensterRechteck();
+    // Over the whole of the widget it lies on (a child's geometry is in its parent's coordinates).
+    const QRect fenster = isWindow() ? fensterRechteck() : parentWidget()->rect();
     if (geometry() != fenster)
         setGeometry(fenster);
     karteSetzen();
@@ -190,6 +326,34 @@ void OverlayDialog::showEvent(QShowEvent* event)
 {
     anpassen();
     QDialog::showEvent(event);
+    if (!isWindow()) {
+        raise();
+        offeneDialoge().removeAll(this);
+        offeneDialoge().append(this);
+        _vorherFokus = QApplication::focusWidget();
+        fokusHinein();
+    }
+}
+
+void OverlayDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (isWindow())
+        return;
+    offeneDialoge().removeAll(this);
+    offeneDialoge().removeAll(nullptr);
+    // The focus goes back where it was before the dialog opened (or to a dialog still open below).
+    QPointer<QWidget> vorher = _vorherFokus;
+    for (auto it = offeneDialoge().crbegin(); it != offeneDialoge().crend(); ++it)
+        if (*it && (*it)->isVisible() && (*it)->window() == window()) {
+            if (!vorher || !(*it)->isAncestorOf(vorher))
+                (*it)->fokusHinein();
+            else
+                vorher->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    if (vorher && vorher->isVisible())
+        vorher->setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayDialog::resizeEvent(QResizeEvent* event)

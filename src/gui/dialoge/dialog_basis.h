@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QString>
@@ -36,7 +37,9 @@ QPixmap kreisPixmap(const QColor& farbe, int durchmesser, qreal pixelRatio = 1.0
 
 // A modal dialog that covers the window of its parent with a scrim and holds its content on a card
 // with rounded corners: in the middle of the window, as a sheet at its bottom edge, or (without a
-// card) over the whole window. The dialog follows the window when it moves or is resized.
+// card) over the whole window. It is drawn inside the window, as a child of the window's outermost
+// widget, never as a window of its own; while it is open, keys, shortcuts and clicks reach only it.
+// It follows the window when it is resized.
 class OverlayDialog : public QDialog
 {
     Q_OBJECT
@@ -48,6 +51,11 @@ public:
     // is set once here: a second setStyleSheet would not reach widgets below the card.)
     OverlayDialog(QWidget* parent, Lage lage, bool aussenKlickSchliesst, QColor scrim = QColor(0, 0, 0, 110),
                   const QString& zusatzStil = {});
+    ~OverlayDialog() override;
+
+    // Puts the keyboard focus inside the dialog (its default button, else its first control) unless
+    // it is already there.
+    void fokusHinein();
 
     // The card and its layout; null for Lage::voll.
     QFrame* karte() const { return _karte; }
@@ -69,6 +77,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -86,6 +95,7 @@ private:
     int _kartenBreite = 400;
     int _kartenMaxHoehe = 0;
     QWidget* _fenster = nullptr;
+    QPointer<QWidget> _vorherFokus;
 };
 
 // Carries the end of one dialog to the coroutine waiting for it.
