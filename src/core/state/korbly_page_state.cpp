@@ -390,10 +390,18 @@ QCoro::Task<> KorblyPageState::_speichernSupermaerkte()
 
 QCoro::Task<> KorblyPageState::_speichernNotizen()
 {
-    _dienste.store->setStringUtf8(schluesselNotizbuecher, alsJsonArray(_notizbuecher));
-    if (_aktuellesNotizbuchId)
-        _dienste.store->setString(schluesselAktuellesNotizbuch, *_aktuellesNotizbuchId);
+    speichereNotizbuecher();
     co_return;
+}
+
+bool KorblyPageState::speichereNotizbuecher()
+{
+    bool ok = _dienste.store->setStringUtf8(schluesselNotizbuecher, alsJsonArray(_notizbuecher));
+    if (_aktuellesNotizbuchId)
+        ok = _dienste.store->setString(schluesselAktuellesNotizbuch, *_aktuellesNotizbuchId) && ok;
+    if (!ok)
+        _dienste.notifier->zeigeNachricht(QStringLiteral("Die Notizbücher konnten nicht gespeichert werden."));
+    return ok;
 }
 
 QCoro::Task<> KorblyPageState::_ladeStandardProdukteBilder()

@@ -56,4 +56,10 @@ QCoro::Task<> GuiMainPageSeiten::artikelSuchen(ArtikelSucheKontext kontext)
     co_await _stapel->zeigeUndWarte(seite);
 }
 
+QCoro::Task<> GuiMainPageSeiten::notizbuch(NotizbuchKontext kontext)
+{
+    Q_UNUSED(kontext);
+    co_return;
+}
+
 } // namespace korbly
