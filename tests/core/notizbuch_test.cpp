@@ -206,7 +206,8 @@ TEST_F(NotizbuchTest, zuruecknehmenMarktNotizenAlsNichtVerteilt)
     EXPECT_FALSE(seite->_zuruecknehmenModus);
     EXPECT_TRUE(seite->_ausgewaehlteNotizen.isEmpty());
     EXPECT_FALSE(seite->hatVerteilteNotizen());
-    for (const Notiz& n : gespeicherteNotizbuecher().first().notizen)
+    const QList<Notizbuch> gespeichert = gespeicherteNotizbuecher();
+    for (const Notiz& n : gespeichert.first().notizen)
         EXPECT_FALSE(n.istVerteilt);
 }
 
