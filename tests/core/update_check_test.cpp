@@ -114,6 +114,11 @@ public:
         ++andereDialoge;
         co_return false;
     }
+    QCoro::Task<std::optional<DuplikatAntwort>> frageDuplikat(DuplikatFrage) override
+    {
+        ++andereDialoge;
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<FarbWahl>> waehleFarbe(std::optional<QString>) override
     {
         ++andereDialoge;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/state/main_page_prompts.h"
+#include "core/state/notizbuch_prompts.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace korbly::test {
@@ -56,6 +58,68 @@ public:
     {
         gefragt << "update";
         co_return update;
+    }
+
+    // The answers of the duplicate dialog, taken in order; none (cancel) once they are used up.
+    QList<std::optional<DuplikatAntwort>> duplikatAntworten;
+    QList<DuplikatFrage> duplikatFragen;
+    QCoro::Task<std::optional<DuplikatAntwort>> frageDuplikat(DuplikatFrage frage) override
+    {
+        gefragt << "duplikat";
+        duplikatFragen << frage;
+        std::optional<DuplikatAntwort> antwort =
+            duplikatAntworten.isEmpty() ? std::nullopt : duplikatAntworten.takeFirst();
+        co_return antwort;
+    }
+};
+
+// Answers the notebook page's questions with values set by the test, and records what was asked.
+class ScriptedNotizbuchPrompts final : public NotizbuchPrompts
+{
+public:
+    bool loeschen = false;
+    std::optional<QString> exportPfad;
+    std::optional<QString> importPfad;
+    std::optional<NamensKonfliktWahl> konflikt;
+    // The names given in the rename loop, in order; none (cancel) once they are used up.
+    QList<std::optional<QString>> neueNamen;
+
+    QStringList gefragt;
+    QStringList texte;
+    QStringList vorschlaege;
+
+    QCoro::Task<bool> bestaetigeNotizbuchLoeschen(QString text) override
+    {
+        gefragt << "loeschen";
+        texte << text;
+        co_return loeschen;
+    }
+    QCoro::Task<std::optional<QString>> waehleExportPfad(QString vorschlag) override
+    {
+        gefragt << "export";
+        vorschlaege << vorschlag;
+        std::optional<QString> pfad = exportPfad;
+        co_return pfad;
+    }
+    QCoro::Task<std::optional<QString>> waehleImportPfad() override
+    {
+        gefragt << "import";
+        std::optional<QString> pfad = importPfad;
+        co_return pfad;
+    }
+    QCoro::Task<std::optional<NamensKonfliktWahl>> frageNamensKonflikt(QString text) override
+    {
+        gefragt << "konflikt";
+        texte << text;
+        std::optional<NamensKonfliktWahl> wahl = konflikt;
+        co_return wahl;
+    }
+    QCoro::Task<std::optional<QString>> frageNeuenNamen(QString vorschlag) override
+    {
+        gefragt << "neuer_name";
+        vorschlaege << vorschlag;
+        std::optional<QString> name = neueNamen.isEmpty() ? std::nullopt : neueNamen.takeFirst();
+        co_return name;
     }
 };
 

@@ -528,10 +528,17 @@ QCoro::Task<> KorblyPageState::_speichernSupermaerkte()
 
 QCoro::Task<> KorblyPageState::_speichernNotizen()
 {
-    schreibe(schluesselNotizbuecher, alsJsonArray(_notizbuecher));
-    if (_aktuellesNotizbuchId)
-        schreibe(schluesselAktuellesNotizbuch, _aktuellesNotizbuchId->toUtf8());
+    speichereNotizbuecher();
     co_return;
+}
+
+bool KorblyPageState::speichereNotizbuecher()
+{
+    // A failed write is reported (and tried again with the next one) by schreibe.
+    bool ok = schreibe(schluesselNotizbuecher, alsJsonArray(_notizbuecher));
+    if (_aktuellesNotizbuchId)
+        ok = schreibe(schluesselAktuellesNotizbuch, _aktuellesNotizbuchId->toUtf8()) && ok;
+    return ok;
 }
 
 QCoro::Task<> KorblyPageState::_ladeStandardProdukteBilder()

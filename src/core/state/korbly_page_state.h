@@ -6,6 +6,8 @@
 #include "core/models/notizbuch.h"
 #include "core/models/standard_daten.h"
 #include "core/models/supermarkt.h"
+#include "core/state/notizbuch_kontext.h"
+#include "core/state/standard_produkt_suche.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -87,6 +89,8 @@ public:
     QCoro::Task<> _speichernKategorien();
     QCoro::Task<> _speichernSupermaerkte();
     QCoro::Task<> _speichernNotizen();
+    // The same at once; false (and a message) when the store refused the write.
+    bool speichereNotizbuecher();
     QCoro::Task<> _ladeStandardProdukteBilder();
     QCoro::Task<> _speichereStandardProdukteBilder();
     // Store side of the reset: list keys of existing supermarkets and the categories.
@@ -142,6 +146,28 @@ public:
     void _anzahlAendern(const QString& id, qint64 differenz);
     void _produktEntfernen(const QString& kategorieId, const QString& produkt);
     void _reihenfolgeAendern(const QString& kategorieName, int alterIndex, int neuerIndex);
+
+    // ---- Notes ----
+    // The current notebook; an id that names no notebook falls back to the first one (the default
+    // notebook is added when there is none), so a note is never dropped.
+    Notizbuch& _aktuellesNotizbuch();
+    // Each changes the current notebook, sets its change time, and stores all notebooks. False when
+    // nothing was changed (or the store refused the write, which is reported).
+    bool _notizHinzufuegen(const Notiz& notiz);
+    bool _notizBearbeiten(const Notiz& notiz);
+    bool _notizLoeschen(const Notiz& notiz);
+    // Takes a list of notebooks and the current id from the notebook page and stores them.
+    void _notizbuecherUebernehmen(const QList<Notizbuch>& notizbuecher, const std::optional<QString>& id);
+    // Builds or counts up the article of one note line in a supermarket's list and stores that list.
+    // The page is not redrawn here: the notebook page asks for that once its distribution ends.
+    QCoro::Task<NotizArtikelErgebnis> _artikelErstellenAusNotiz(ArtikelAusNotiz artikel);
+    // Stages 1 to 3 over the categories, then the products' built-in names.
+    std::optional<StandardProduktInfo> _sucheStandardProduktInKategorien(const QString& name,
+                                                                        const QList<Kategorie>& kategorien) const;
+    // What the notebook page is opened with.
+    NotizbuchKontext notizbuchKontext();
+    // Opens the notebook page; the page is drawn anew when it closes.
+    QCoro::Task<> _notizbuchOeffnen();
 
     // ---- Pending import files ----
     // A periodic check (every 3 seconds) for a file handed over from outside.

@@ -18,6 +18,22 @@ struct FarbWahl
     std::optional<QString> farbe;
 };
 
+// The duplicate dialog of a note's line whose article is already on the list.
+struct DuplikatFrage
+{
+    QString text;        // "\"Milch\" ist bereits in der Liste (Anzahl: 2). ..."
+    QString supermarkt;  // "Supermarkt: Aldi"
+    QString kategorie;   // "Kategorie: Milchprodukte"
+    qint64 vorschlag = 1; // the count to add at first, 1 to 999
+};
+
+// Its answer: keep the article as it is, or add a count (1 to 999) to it.
+struct DuplikatAntwort
+{
+    bool beibehalten = false;
+    qint64 hinzufuegen = 0;
+};
+
 // The questions the main page's operations ask the user. The GUI answers them with real dialogs;
 // tests answer with scripted values. Every method answers none when the user closes the dialog
 // without a choice.
@@ -45,6 +61,9 @@ public:
     // The update dialog. Answers true when the user chose to update now (only offered when there is
     // a download address).
     virtual QCoro::Task<bool> bestaetigeUpdate(QString version, bool mitDownload) = 0;
+
+    // The duplicate dialog of a note's line. None: cancelled (the article stays untouched).
+    virtual QCoro::Task<std::optional<DuplikatAntwort>> frageDuplikat(DuplikatFrage frage) = 0;
 };
 
 } // namespace korbly

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace korbly {
@@ -320,6 +322,56 @@ QCoro::Task<bool> GuiMainPagePrompts::bestaetigeUpdate(QString version, bool mit
 
     const int code = co_await oeffneUndWarte(d);
     co_return mitDownload && code == QDialog::Accepted;
+}
+
+QCoro::Task<std::optional<DuplikatAntwort>> GuiMainPagePrompts::frageDuplikat(DuplikatFrage frage)
+{
+    const QString titel = t(QStringLiteral("artikel_existiert"));
+    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("duplikat_dialog"), titel, true);
+    d->setKartenBreite(420);
+    QFrame* karte = d->karte();
+    QVBoxLayout* l = d->karteLayout();
+    l->addWidget(titelLabel(titel, karte));
+    QLabel* text = textLabel(frage.text, karte);
+    text->setObjectName(QStringLiteral("duplikat_text"));
+    l->addWidget(text);
+    for (const QString& zeile : {frage.supermarkt, frage.kategorie}) {
+        QLabel* klein = untertitelLabel(zeile, karte);
+        l->addWidget(klein);
+    }
+    auto* reihe = new QHBoxLayout;
+    QLabel* beschriftung = textLabel(t(QStringLiteral("anzahl_hinzufuegen")), karte);
+    auto* anzahl = new QSpinBox(karte);
+    anzahl->setObjectName(QStringLiteral("duplikat_anzahl"));
+    anzahl->setAccessibleName(beschriftung->text());
+    anzahl->setRange(1, 999);
+    anzahl->setValue(static_cast<int>(std::clamp<qint64>(frage.vorschlag, 1, 999)));
+    beschriftung->setBuddy(anzahl);
+    reihe->addWidget(beschriftung, 1);
+    reihe->addWidget(anzahl);
+    l->addLayout(reihe);
+
+    constexpr int beibehaltenCode = antwortBasis;
+    constexpr int hinzufuegenCode = antwortBasis + 1;
+    QPushButton* abbrechen = textKnopf(t(QStringLiteral("abbrechen")), QStringLiteral("abbrechen"), karte);
+    QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
+    QPushButton* behalten = textKnopf(t(QStringLiteral("beibehalten")), QStringLiteral("beibehalten"), karte);
+    QObject::connect(behalten, &QPushButton::clicked, d, [d] { d->done(beibehaltenCode); });
+    QPushButton* dazu = gefuellterKnopf(t(QStringLiteral("hinzufuegen")), QStringLiteral("hinzufuegen"),
+                                        DialogFarben::primaer, karte);
+    dazu->setDefault(true);
+    QObject::connect(dazu, &QPushButton::clicked, d, [d] { d->done(hinzufuegenCode); });
+    l->addLayout(knopfZeile({abbrechen, behalten, dazu}));
+    anzahl->setFocus();
+
+    // The dialog is deleted only later: its count is still there when it has closed.
+    QPointer<QSpinBox> feld(anzahl);
+    const int code = co_await oeffneUndWarte(d);
+    if (code == beibehaltenCode)
+        co_return DuplikatAntwort{true, 0};
+    if (code == hinzufuegenCode && feld)
+        co_return DuplikatAntwort{false, feld->value()};
+    co_return std::nullopt;
 }
 
 } // namespace korbly

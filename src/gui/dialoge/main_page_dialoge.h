@@ -20,6 +20,8 @@ namespace korbly {
 //   "abbrechen"
 // - category delete: "kategorie_loeschen_dialog"; "abbrechen", "loeschen"
 // - update: "update_dialog"; "spaeter", "jetzt_aktualisieren"
+// - duplicate of a note's line: "duplikat_dialog"; text "duplikat_text", spin box "duplikat_anzahl" (1 to 999);
+//   "abbrechen", "beibehalten", "hinzufuegen"
 class GuiMainPagePrompts final : public MainPagePrompts
 {
 public:
@@ -37,6 +39,7 @@ public:
     QCoro::Task<std::optional<FarbWahl>> waehleFarbe(std::optional<QString> aktuelleFarbe) override;
     QCoro::Task<bool> bestaetigeKategorieLoeschen(QString text) override;
     QCoro::Task<bool> bestaetigeUpdate(QString version, bool mitDownload) override;
+    QCoro::Task<std::optional<DuplikatAntwort>> frageDuplikat(DuplikatFrage frage) override;
 
 private:
     QString t(const QString& key) const;

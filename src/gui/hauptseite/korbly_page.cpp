@@ -796,6 +796,8 @@ void KorblyPage::menueAktion(const QString& aktion)
         _state->_artikelVerschieben();
     else if (aktion == QLatin1String("sprache"))
         _spracheAendern();
+    else if (aktion == QLatin1String("notizbuch"))
+        _state->_notizbuchOeffnen();
     else
         nochNichtVerfuegbar(); // pages that come with later work
 }

@@ -4,6 +4,7 @@
 #include "gui/seiten/artikel_hinzufuegen_seite.h"
 #include "gui/seiten/artikel_suche_page.h"
 #include "gui/seiten/bild_auswahl.h"
+#include "gui/seiten/notizbuch/notizbuch_page.h"
 #include "gui/seiten/seite.h"
 
 namespace korbly {
@@ -54,6 +55,13 @@ QCoro::Task<> GuiMainPageSeiten::artikelSuchen(ArtikelSucheKontext kontext)
         co_return;
     auto* seite = new ArtikelSuchePage(std::move(kontext), _notifier);
     co_await _stapel->zeigeUndWarte(seite);
+}
+
+QCoro::Task<> GuiMainPageSeiten::notizbuch(NotizbuchKontext kontext)
+{
+    if (!_stapel)
+        co_return;
+    co_await _stapel->zeigeUndWarte(new NotizbuchPage(std::move(kontext), _notifier));
 }
 
 } // namespace korbly

@@ -27,6 +27,7 @@ public:
     QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien) override;
     QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) override;
     QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) override;
+    QCoro::Task<> notizbuch(NotizbuchKontext kontext) override;
 
 private:
     QPointer<SeitenStapel> _stapel;

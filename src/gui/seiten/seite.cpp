@@ -56,10 +56,14 @@ Seite::Seite(const QString& titel, const QColor& titelFarbe, QWidget* parent)
     // hidden, and so are its shortcuts; a dialog over the page is a window of its own).
     auto* zurueck = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     zurueck->setContext(Qt::WindowShortcut);
-    connect(zurueck, &QShortcut::activated, this, &Seite::schliessen);
+    const auto zurueckGedrueckt = [this] {
+        if (!escapeAbfangen())
+            schliessen();
+    };
+    connect(zurueck, &QShortcut::activated, this, zurueckGedrueckt);
     auto* zurueckAlt = new QShortcut(QKeySequence::Back, this);
     zurueckAlt->setContext(Qt::WindowShortcut);
-    connect(zurueckAlt, &QShortcut::activated, this, &Seite::schliessen);
+    connect(zurueckAlt, &QShortcut::activated, this, zurueckGedrueckt);
 }
 
 void Seite::setTitel(const QString& titel)

@@ -43,6 +43,10 @@ public Q_SLOTS:
 Q_SIGNALS:
     void geschlossen();
 
+protected:
+    // Escape (or Back) was pressed; true when the page used it itself, so that it does not close.
+    virtual bool escapeAbfangen() { return false; }
+
 private:
     QLabel* _titel;
     QToolButton* _zurueck;
