@@ -44,6 +44,8 @@ public:
             beimSuchen(kontext);
         co_return;
     }
+    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext) override { co_return; }
+    QCoro::Task<> einstellungenOeffnen() override { co_return; }
 };
 
 class SeitenOperationen : public ::testing::Test

@@ -4,6 +4,7 @@
 #include "core/models/korbly_item.h"
 #include "core/models/standard_daten.h"
 #include "core/state/artikel_formular.h"
+#include "core/state/supermarkt_verwaltung_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -69,6 +70,10 @@ public:
     virtual QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) = 0;
     // The article search page.
     virtual QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) = 0;
+    // The supermarket management page.
+    virtual QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext kontext) = 0;
+    // The settings screen.
+    virtual QCoro::Task<> einstellungenOeffnen() = 0;
 };
 
 } // namespace korbly

@@ -10,6 +10,7 @@ namespace korbly {
 
 class AppEinstellungen;
 class BildAuswahl;
+class GuiSupermarktVerwaltungPrompts;
 class Notifier;
 class SeitenStapel;
 
@@ -27,6 +28,8 @@ public:
     QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien) override;
     QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) override;
     QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) override;
+    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext kontext) override;
+    QCoro::Task<> einstellungenOeffnen() override;
 
 private:
     QPointer<SeitenStapel> _stapel;
@@ -34,6 +37,7 @@ private:
     Notifier& _notifier;
     std::unique_ptr<BildAuswahl> _eigeneBildAuswahl;
     BildAuswahl* _bildAuswahl = nullptr;
+    std::unique_ptr<GuiSupermarktVerwaltungPrompts> _supermarktPrompts;
 };
 
 } // namespace korbly

@@ -43,6 +43,11 @@ public Q_SLOTS:
 Q_SIGNALS:
     void geschlossen();
 
+protected:
+    // The back button, Escape and the back key: leaves the page. A page with input that would be
+    // lost asks first.
+    virtual void zurueck() { schliessen(); }
+
 private:
     QLabel* _titel;
     QToolButton* _zurueck;
