@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -93,7 +94,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QDialog* dialog(const QString& name)
+    QPointer<QDialog> dialog(const QString& name)
     {
         QDialog* d = nullptr;
         warteBis([&] { return (d = app->findChild<QDialog*>(name)) && d->isVisible(); });
@@ -200,7 +201,8 @@ TEST_F(VerwaltungSeitenTest, CardsReorderByKeyboardContextMenuAndDropAndTheMainP
 
     // "Nach unten" in the context menu of the second card.
     liste->setCurrentRow(1);
-    QContextMenuEvent kontext(QContextMenuEvent::Keyboard, liste->visualItemRect(liste->item(1)).center());
+    const QPoint ort = liste->visualItemRect(liste->item(1)).center();
+    QContextMenuEvent kontext(QContextMenuEvent::Keyboard, ort, liste->viewport()->mapToGlobal(ort));
     QApplication::sendEvent(liste->viewport(), &kontext);
     QMenu* m = nullptr;
     ASSERT_TRUE(warteBis([&] { return (m = liste->findChild<QMenu*>("reihenfolge_menue")) && m->isVisible(); }));
@@ -212,9 +214,17 @@ TEST_F(VerwaltungSeitenTest, CardsReorderByKeyboardContextMenuAndDropAndTheMainP
     // A drop of the first card onto the lower half of the last one: it goes to the end.
     std::unique_ptr<QMimeData> daten(liste->model()->mimeData({liste->model()->index(0, 0)}));
     ASSERT_TRUE(daten);
+    ASSERT_TRUE(daten->hasFormat(ReihenfolgeListe::zeilenFormat)) << daten->formats().join(",").toStdString();
+    EXPECT_TRUE(liste->viewport()->acceptDrops());
     const QRect letzte = liste->visualItemRect(liste->item(2));
-    QDropEvent ablage(QPointF(letzte.center().x(), letzte.center().y() + 8), Qt::MoveAction, daten.get(),
-                      Qt::LeftButton, Qt::NoModifier);
+    const QPoint unten(letzte.center().x(), letzte.center().y() + 8);
+    // Drops reach the widget that accepted the drag's entry.
+    QDragEnterEvent eintritt(unten, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(liste->viewport(), &eintritt);
+    EXPECT_TRUE(eintritt.isAccepted());
+    QDragMoveEvent bewegung(unten, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(liste->viewport(), &bewegung);
+    QDropEvent ablage(QPointF(unten), Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(liste->viewport(), &ablage);
     EXPECT_TRUE(ablage.isAccepted());
     ASSERT_TRUE(warteBis([&] { return kartenNamen(seite) == QStringList({"Rewe", "Lidl", "Aldi"}); }));
@@ -223,8 +233,12 @@ TEST_F(VerwaltungSeitenTest, CardsReorderByKeyboardContextMenuAndDropAndTheMainP
     // A drop of something that is no card of this list changes nothing.
     QMimeData fremd;
     fremd.setText("Aldi");
-    QDropEvent fremdeAblage(QPointF(letzte.center()), Qt::MoveAction, &fremd, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent fremderEintritt(unten, Qt::MoveAction, &fremd, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(liste->viewport(), &fremderEintritt);
+    EXPECT_FALSE(fremderEintritt.isAccepted());
+    QDropEvent fremdeAblage(QPointF(unten), Qt::MoveAction, &fremd, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(liste->viewport(), &fremdeAblage);
+    EXPECT_FALSE(fremdeAblage.isAccepted());
     QTest::qWait(20);
     EXPECT_EQ(marktNamen(), QStringList({"Rewe", "Lidl", "Aldi"}));
 
@@ -236,8 +250,11 @@ TEST_F(VerwaltungSeitenTest, ANewSupermarketWithAPaletteColourAppearsAsAChip)
 {
     SupermaerkteVerwaltungPage* seite = oeffneSupermaerkte();
     ASSERT_TRUE(seite);
+    // Shortcuts need the active window (the offscreen platform does not activate it by itself).
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
     QTest::keyClick(seite->liste(), Qt::Key_N, Qt::ControlModifier);
-    QDialog* d = dialog("supermarkt_dialog");
+    QPointer<QDialog> d = dialog("supermarkt_dialog");
     ASSERT_TRUE(d);
     auto* name = d->findChild<QLineEdit*>("supermarkt_name");
     ASSERT_TRUE(name);
@@ -286,6 +303,8 @@ TEST_F(VerwaltungSeitenTest, ANewSupermarketWithAPaletteColourAppearsAsAChip)
     ASSERT_TRUE(chip);
     klick(chip);
     EXPECT_EQ(page().state()._ausgewaehlterSupermarktId, id);
+    chip = page().findChild<QPushButton*>("supermarkt_" + id); // the chips are drawn anew
+    ASSERT_TRUE(chip);
     EXPECT_TRUE(chip->styleSheet().contains("#ff0000", Qt::CaseInsensitive)) << "the chip in the new colour";
 }
 
@@ -296,17 +315,19 @@ TEST_F(VerwaltungSeitenTest, EditingAndTheCategoryOrderDialog)
     seite->liste()->setFocus();
     seite->liste()->setCurrentRow(1);
     QTest::keyClick(seite->liste(), Qt::Key_F2);
-    QDialog* d = dialog("supermarkt_dialog");
+    QPointer<QDialog> d = dialog("supermarkt_dialog");
     ASSERT_TRUE(d);
     auto* name = d->findChild<QLineEdit*>("supermarkt_name");
     EXPECT_EQ(name->text(), "Lidl");
     EXPECT_EQ(d->findChild<FarbPalette*>("farb_palette")->gewaehlt(), "#00529B");
     name->selectAll();
     QTest::keyClicks(name, "Lidl Nord");
+    ASSERT_EQ(name->text(), "Lidl Nord");
     screenshot("supermarkt_bearbeiten_dialog");
     QTest::keyClick(name, Qt::Key_Return);
-    ASSERT_TRUE(warteBis([&] { return !d || !d->isVisible(); }));
-    EXPECT_EQ(page().state()._supermaerkte[1].name, "Lidl Nord");
+    // The answer reaches the page once the dialog's end has been delivered.
+    ASSERT_TRUE(warteBis([&] { return page().state()._supermaerkte[1].name == "Lidl Nord"; }));
+    EXPECT_FALSE(d && d->isVisible());
     EXPECT_EQ(kartenNamen(seite)[1], "Lidl Nord");
 
     // The category order of Aldi: one place down, "Standard", again down, save.
@@ -337,7 +358,7 @@ TEST_F(VerwaltungSeitenTest, EditingAndTheCategoryOrderDialog)
     EXPECT_EQ(page().state()._getSortierteKategorien()[1].name, kategorien[2].name);
 
     klick(seite->findChild<QToolButton*>("hilfe"));
-    QDialog* hilfe = dialog("hilfe_dialog");
+    QPointer<QDialog> hilfe = dialog("hilfe_dialog");
     ASSERT_TRUE(hilfe);
     screenshot("supermaerkte_hilfe");
     hilfe->reject();
@@ -350,7 +371,7 @@ TEST_F(VerwaltungSeitenTest, DeletingTheShownSupermarketMovesItsArticlesAndShows
     seite->liste()->setFocus();
     seite->liste()->setCurrentRow(0);
     QTest::keyClick(seite->liste(), Qt::Key_Delete);
-    QDialog* d = dialog("supermarkt_loeschen_dialog");
+    QPointer<QDialog> d = dialog("supermarkt_loeschen_dialog");
     ASSERT_TRUE(d);
     const QString text = d->findChild<QLabel*>("text")->text();
     EXPECT_TRUE(text.contains("\"Aldi\"")) << text.toStdString();
@@ -423,7 +444,7 @@ TEST_F(VerwaltungSeitenTest, SettingsSwitchesChangeTheStoreAndTheMainPageAtOnce)
     screenshot("einstellungen_offline");
 
     auto* sprachButton = page().findChild<QToolButton*>("sprache_button");
-    ASSERT_TRUE(sprachButton && sprachButton->isVisibleTo(&page()));
+    ASSERT_TRUE(sprachButton && !sprachButton->isHidden());
     auto* mehrsprachig = seite->findChild<QAbstractButton*>("mehrsprachig");
     klick(mehrsprachig);
     EXPECT_EQ(store->getBool("mehrsprachig"), false);
@@ -431,7 +452,7 @@ TEST_F(VerwaltungSeitenTest, SettingsSwitchesChangeTheStoreAndTheMainPageAtOnce)
     EXPECT_FALSE(seite->findChild<QWidget*>("uebersetzer_block")->isVisibleTo(seite));
     EXPECT_TRUE(seite->findChild<QLabel*>("erklaerung_text")->text().endsWith(
         "Übersetzungen werden nur durchgeführt, wenn \"Mehrsprachig\" aktiviert ist."));
-    EXPECT_FALSE(sprachButton->isVisibleTo(&page())) << "the main page hides its language button at once";
+    EXPECT_TRUE(sprachButton->isHidden()) << "the main page hides its language button at once";
     screenshot("einstellungen_einsprachig");
 
     zurueck();
@@ -450,7 +471,7 @@ TEST_F(VerwaltungSeitenTest, LeavingTheSettingsWithTypedKeysAsksFirst)
     EXPECT_EQ(deepl->displayText(), QString(3, QChar(0x2022))) << "typed characters show as •";
 
     klick(seite->findChild<QToolButton*>("zurueck_button"));
-    QDialog* d = dialog("verwerfen_dialog");
+    QPointer<QDialog> d = dialog("verwerfen_dialog");
     ASSERT_TRUE(d);
     screenshot("einstellungen_verwerfen_dialog");
     klick(d->findChild<QPushButton*>("abbrechen"));

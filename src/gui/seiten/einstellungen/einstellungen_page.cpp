@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -50,6 +51,20 @@ QCoro::Task<bool> GuiEinstellungenPrompts::aenderungenVerwerfen()
 // ---- The page ----
 
 namespace {
+
+// Shows each character of a masked field as "•".
+class PunktStil final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* rueckgabe) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return 0x2022;
+        return QProxyStyle::styleHint(hint, option, widget, rueckgabe);
+    }
+};
 
 QLabel* kleineUeberschrift(const QString& text, QWidget* parent)
 {
@@ -159,11 +174,12 @@ EinstellungenPage::EinstellungenPage(AppEinstellungen& einstellungen, MlTranslat
         QLabel* kopf = kleineUeberschrift(ueberschrift, _keyBereich);
         auto* feld = new QLineEdit(_keyBereich);
         feld->setObjectName(name);
+        auto* stil = new PunktStil;
+        stil->setParent(feld);
+        feld->setStyle(stil);
         feld->setEchoMode(QLineEdit::Password);
         feld->setPlaceholderText(hinweis);
         feld->setAccessibleName(ueberschrift);
-        // Each typed character shows as "•".
-        feld->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; padding: 6px; }"));
         kopf->setBuddy(feld);
         keys->addWidget(kopf);
         keys->addWidget(feld);

@@ -72,7 +72,10 @@ void ReihenfolgeListe::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
+    // The view's own checks do not decide: a row of this list is always taken.
     QListWidget::dragEnterEvent(event);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }
 
 void ReihenfolgeListe::dragMoveEvent(QDragMoveEvent* event)
@@ -81,7 +84,9 @@ void ReihenfolgeListe::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    QListWidget::dragMoveEvent(event);
+    QListWidget::dragMoveEvent(event); // the drop indicator and scrolling near the edges
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }
 
 void ReihenfolgeListe::dropEvent(QDropEvent* event)
