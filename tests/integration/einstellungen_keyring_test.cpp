@@ -85,8 +85,9 @@ TEST(EinstellungenKeyring, SavedKeysLandInTheSecretServiceAndNeverInThePreferenc
     store.reset();
     for (const QString& datei : {pfad, pfad + "-wal"}) {
         QFile f(datei);
-        if (f.open(QIODevice::ReadOnly))
+        if (f.open(QIODevice::ReadOnly)) {
             EXPECT_FALSE(f.readAll().contains(geheim.toUtf8())) << datei.toStdString();
+        }
     }
     QCoro::waitFor(neu.remove(MlTranslator::deeplKeyName));
 }

@@ -150,7 +150,7 @@ EinstellungenPage::EinstellungenPage(AppEinstellungen& einstellungen, MlTranslat
     _uebersetzerBlock = new QFrame(_inhalt);
     _uebersetzerBlock->setObjectName(QStringLiteral("uebersetzer_block"));
     auto* block = new QVBoxLayout(_uebersetzerBlock);
-    block->setContentsMargins(0, 4, 0, 4);
+    block->setContentsMargins(4, 4, 4, 4);
     block->setSpacing(4);
     block->addWidget(trennLinie(_uebersetzerBlock));
     block->addWidget(kleineUeberschrift(QStringLiteral("Übersetzer"), _uebersetzerBlock));
@@ -241,7 +241,7 @@ QComboBox* EinstellungenPage::auswahlZeile(const QString& name, const QString& t
     zeile->setObjectName(name + QStringLiteral("_zeile"));
     zeile->setMinimumHeight(52);
     auto* layout = new QHBoxLayout(zeile);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(4, 0, 4, 0); // in line with the switch rows
     auto* beschriftung = new QLabel(titel, zeile);
     beschriftung->setTextFormat(Qt::PlainText);
     beschriftung->setProperty("rolle", "text");

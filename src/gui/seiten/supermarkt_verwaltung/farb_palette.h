@@ -37,7 +37,7 @@ class FarbPalette final : public QWidget
 
 public:
     static constexpr int spalten = 16;
-    static constexpr int zellGroesse = 19;
+    static constexpr int zellGroesse = 18;
     static constexpr int abstand = 2;
 
     FarbPalette(const QStringList& farben, const QString& gewaehlt, QWidget* parent = nullptr);
