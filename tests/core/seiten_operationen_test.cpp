@@ -45,6 +45,8 @@ public:
         co_return;
     }
     QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }
+    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext) override { co_return; }
+    QCoro::Task<> einstellungenOeffnen() override { co_return; }
 };
 
 class SeitenOperationen : public ::testing::Test

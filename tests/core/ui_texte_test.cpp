@@ -95,7 +95,8 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "foto_nicht_gespeichert", "liste_nicht_geschrieben", "artikel_nicht_gespeichert",
                                     "kopie_nicht_geschrieben", "speicher_beschaedigt", "speicher_beschaedigt_leer",
                                     "speicher_nur_lesen", "speicher_anderswo_geoeffnet", "speicher_nicht_zu_oeffnen",
-                                    "speichern_fehlgeschlagen"};
+                                    "speichern_fehlgeschlagen", "supermarkt_loeschen_leer",
+                                    "supermarkt_loeschen_artikel", "artikel_verschieben_nach", "liste_mitloeschen"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
@@ -120,9 +121,9 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
             EXPECT_EQ(platzhalter(tabelle(sprache).value(it.key())), erwartet)
                 << sprache.toStdString() << " " << it.key().toStdString();
     }
-    // The 27 keys of the description's placeholder table, "daten_unlesbar" and the four store
-    // messages that name a file.
-    EXPECT_EQ(mitPlatzhaltern, 32);
+    // The 27 keys of the description's placeholder table, "daten_unlesbar", the four store
+    // messages that name a file and the two texts of the supermarket delete dialog.
+    EXPECT_EQ(mitPlatzhaltern, 34);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

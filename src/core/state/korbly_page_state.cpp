@@ -58,6 +58,14 @@ void KorblyPageState::setzeUebersetzerHooks()
 
 void KorblyPageState::_einstellungenListener()
 {
+    // The screen-on setting takes effect at once, wherever it was changed (the load applies it at
+    // its end).
+    if (!_laedt && _dienste.einstellungen->bildschirmAn != _dienste.wakeLock->istAktiv()) {
+        if (_dienste.einstellungen->bildschirmAn)
+            _dienste.wakeLock->aktivieren();
+        else
+            _dienste.wakeLock->deaktivieren();
+    }
     if (_angezeigt)
         Q_EMIT neuZeichnen();
 }

@@ -140,6 +140,18 @@ public:
     QString kategorieLoeschenText(const Kategorie& kategorie) const;
     QCoro::Task<> _supermarktWechseln(QString id);
     QCoro::Task<> _toggleWakelock();
+    // The supermarket management and the settings screen, pushed on top of the page.
+    QCoro::Task<> _supermaerkteVerwalten();
+    QCoro::Task<> _einstellungenOeffnen();
+    // Takes over the management page's supermarket list and stores it. When the selected supermarket
+    // is gone, the first one of the list is selected and its list shown.
+    void _supermaerkteUebernehmen(const QList<Supermarkt>& supermaerkte);
+    // Dissolves the stored list of a supermarket that is being deleted (its "korbly_" and "lestra_"
+    // keys): the articles are appended to the list of `zielId`, or deleted with it when none. False,
+    // with everything as it was, when the articles could not be stored in their new place.
+    bool _supermarktListeAufloesen(const QString& supermarktId, const std::optional<QString>& zielId);
+    // The number of articles on a supermarket's list (the one on screen, or the stored one).
+    qsizetype artikelAnzahlVon(const QString& supermarktId);
     // Answers to the category block.
     void _erledigtUmschalten(const QString& id);
     void _artikelLoeschen(const QString& id);

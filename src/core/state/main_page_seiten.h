@@ -5,6 +5,7 @@
 #include "core/models/standard_daten.h"
 #include "core/state/artikel_formular.h"
 #include "core/state/notizbuch_kontext.h"
+#include "core/state/supermarkt_verwaltung_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -72,6 +73,10 @@ public:
     virtual QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) = 0;
     // The notebook page.
     virtual QCoro::Task<> notizbuch(NotizbuchKontext kontext) = 0;
+    // The supermarket management page.
+    virtual QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext kontext) = 0;
+    // The settings screen.
+    virtual QCoro::Task<> einstellungenOeffnen() = 0;
 };
 
 } // namespace korbly

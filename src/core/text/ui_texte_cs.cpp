@@ -497,6 +497,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
          "Úložiště dat nelze otevřít:\n{pfad}\n\n{fehler}\n\nSoubor nebyl změněn."},
         {"speichern_fehlgeschlagen",
          "Změnu se nepodařilo uložit. Zůstává zobrazena a zapíše se při příštím úspěšném uložení."},
+        // Deleting a supermarket: what happens to its shopping list.
+        {"supermarkt_loeschen_leer", "Opravdu chcete smazat \"{name}\"? Jeho nákupní seznam je prázdný a bude odstraněn také."},
+        {"supermarkt_loeschen_artikel", "Opravdu chcete smazat \"{name}\"? Počet položek v jeho nákupním seznamu: {anzahl}."},
+        {"artikel_verschieben_nach", "Přesunout položky do:"},
+        {"liste_mitloeschen", "Smazat nákupní seznam se všemi položkami"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

@@ -500,6 +500,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
          "Der Datenspeicher kann nicht geöffnet werden:\n{pfad}\n\n{fehler}\n\nDie Datei wurde nicht verändert."},
         {"speichern_fehlgeschlagen",
          "Die Änderung konnte nicht gespeichert werden. Sie bleibt angezeigt und wird beim nächsten erfolgreichen Speichern mitgeschrieben."},
+        // Deleting a supermarket: what happens to its shopping list.
+        {"supermarkt_loeschen_leer", "Möchten Sie \"{name}\" wirklich löschen? Seine Einkaufsliste ist leer und wird mit entfernt."},
+        {"supermarkt_loeschen_artikel", "Möchten Sie \"{name}\" wirklich löschen? Seine Einkaufsliste enthält {anzahl} Artikel."},
+        {"artikel_verschieben_nach", "Artikel verschieben nach:"},
+        {"liste_mitloeschen", "Einkaufsliste mit allen Artikeln löschen"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

@@ -498,6 +498,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
          "The data store cannot be opened:\n{pfad}\n\n{fehler}\n\nThe file was not changed."},
         {"speichern_fehlgeschlagen",
          "The change could not be saved. It stays on screen and will be written with the next successful save."},
+        // Deleting a supermarket: what happens to its shopping list.
+        {"supermarkt_loeschen_leer", "Do you really want to delete \"{name}\"? Its shopping list is empty and will be removed too."},
+        {"supermarkt_loeschen_artikel", "Do you really want to delete \"{name}\"? Its shopping list holds {anzahl} items."},
+        {"artikel_verschieben_nach", "Move the items to:"},
+        {"liste_mitloeschen", "Delete the shopping list with all its items"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

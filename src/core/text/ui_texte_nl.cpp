@@ -499,6 +499,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
          "De gegevensopslag kan niet worden geopend:\n{pfad}\n\n{fehler}\n\nHet bestand is niet gewijzigd."},
         {"speichern_fehlgeschlagen",
          "De wijziging kon niet worden opgeslagen. Ze blijft zichtbaar en wordt bij de volgende geslaagde opslag meegeschreven."},
+        // Deleting a supermarket: what happens to its shopping list.
+        {"supermarkt_loeschen_leer", "Wilt u \"{name}\" echt verwijderen? De boodschappenlijst is leeg en wordt ook verwijderd."},
+        {"supermarkt_loeschen_artikel", "Wilt u \"{name}\" echt verwijderen? De boodschappenlijst bevat {anzahl} artikelen."},
+        {"artikel_verschieben_nach", "Artikelen verplaatsen naar:"},
+        {"liste_mitloeschen", "Boodschappenlijst met alle artikelen verwijderen"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

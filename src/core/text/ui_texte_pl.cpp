@@ -500,6 +500,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
          "Nie można otworzyć magazynu danych:\n{pfad}\n\n{fehler}\n\nPlik nie został zmieniony."},
         {"speichern_fehlgeschlagen",
          "Nie udało się zapisać zmiany. Pozostaje widoczna i zostanie zapisana przy następnym udanym zapisie."},
+        // Deleting a supermarket: what happens to its shopping list.
+        {"supermarkt_loeschen_leer", "Czy na pewno chcesz usunąć \"{name}\"? Jego lista zakupów jest pusta i zostanie usunięta."},
+        {"supermarkt_loeschen_artikel", "Czy na pewno chcesz usunąć \"{name}\"? Jego lista zakupów zawiera artykuły: {anzahl}."},
+        {"artikel_verschieben_nach", "Przenieś artykuły do:"},
+        {"liste_mitloeschen", "Usuń listę zakupów ze wszystkimi artykułami"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

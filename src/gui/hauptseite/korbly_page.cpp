@@ -266,7 +266,7 @@ void KorblyPage::baueOberflaeche()
     keinerLayout->addWidget(_keinSupermarktText, 0, Qt::AlignHCenter);
     _supermaerkteVerwaltenButton = new QPushButton(keiner);
     _supermaerkteVerwaltenButton->setObjectName(QStringLiteral("supermaerkte_verwalten"));
-    connect(_supermaerkteVerwaltenButton, &QPushButton::clicked, this, &KorblyPage::nochNichtVerfuegbar);
+    connect(_supermaerkteVerwaltenButton, &QPushButton::clicked, this, [this] { _state->_supermaerkteVerwalten(); });
     keinerLayout->addWidget(_supermaerkteVerwaltenButton, 0, Qt::AlignHCenter);
     keinerLayout->addStretch(1);
     _stapel->addWidget(keiner);
@@ -798,6 +798,10 @@ void KorblyPage::menueAktion(const QString& aktion)
         _spracheAendern();
     else if (aktion == QLatin1String("notizbuch"))
         _state->_notizbuchOeffnen();
+    else if (aktion == QLatin1String("supermaerkte"))
+        _state->_supermaerkteVerwalten();
+    else if (aktion == QLatin1String("einstellungen"))
+        _state->_einstellungenOeffnen();
     else
         nochNichtVerfuegbar(); // pages that come with later work
 }

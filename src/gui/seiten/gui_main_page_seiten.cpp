@@ -6,6 +6,11 @@
 #include "gui/seiten/bild_auswahl.h"
 #include "gui/seiten/notizbuch/notizbuch_page.h"
 #include "gui/seiten/seite.h"
+#include "gui/seiten/einstellungen/einstellungen_page.h"
+#include "gui/seiten/supermarkt_verwaltung/supermaerkte_verwaltung_page.h"
+#include "gui/seiten/supermarkt_verwaltung/supermarkt_dialoge.h"
+
+#include "core/translate/ml_translator.h"
 
 namespace korbly {
 
@@ -62,6 +67,24 @@ QCoro::Task<> GuiMainPageSeiten::notizbuch(NotizbuchKontext kontext)
     if (!_stapel)
         co_return;
     co_await _stapel->zeigeUndWarte(new NotizbuchPage(std::move(kontext), _notifier));
+}
+
+QCoro::Task<> GuiMainPageSeiten::supermaerkteVerwalten(SupermarktVerwaltungKontext kontext)
+{
+    if (!_stapel)
+        co_return;
+    if (!_supermarktPrompts)
+        _supermarktPrompts = std::make_unique<GuiSupermarktVerwaltungPrompts>(_stapel);
+    auto* seite = new SupermaerkteVerwaltungPage(std::move(kontext), *_supermarktPrompts, _einstellungen);
+    co_await _stapel->zeigeUndWarte(seite);
+}
+
+QCoro::Task<> GuiMainPageSeiten::einstellungenOeffnen()
+{
+    if (!_stapel)
+        co_return;
+    auto* seite = new EinstellungenPage(_einstellungen, MlTranslator::instance(), _notifier);
+    co_await _stapel->zeigeUndWarte(seite);
 }
 
 } // namespace korbly

@@ -10,6 +10,7 @@ namespace korbly {
 
 class AppEinstellungen;
 class BildAuswahl;
+class GuiSupermarktVerwaltungPrompts;
 class Notifier;
 class SeitenStapel;
 
@@ -28,6 +29,8 @@ public:
     QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) override;
     QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) override;
     QCoro::Task<> notizbuch(NotizbuchKontext kontext) override;
+    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext kontext) override;
+    QCoro::Task<> einstellungenOeffnen() override;
 
 private:
     QPointer<SeitenStapel> _stapel;
@@ -35,6 +38,7 @@ private:
     Notifier& _notifier;
     std::unique_ptr<BildAuswahl> _eigeneBildAuswahl;
     BildAuswahl* _bildAuswahl = nullptr;
+    std::unique_ptr<GuiSupermarktVerwaltungPrompts> _supermarktPrompts;
 };
 
 } // namespace korbly

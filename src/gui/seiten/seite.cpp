@@ -34,7 +34,7 @@ Seite::Seite(const QString& titel, const QColor& titelFarbe, QWidget* parent)
     zeile->setContentsMargins(4, 0, 4, 0);
     zeile->setSpacing(2);
     _zurueck = titelKnopf(QStringLiteral("zurueck_button"), QStringLiteral("arrow_back"), QStringLiteral("Zurück"));
-    connect(_zurueck, &QToolButton::clicked, this, &Seite::schliessen);
+    connect(_zurueck, &QToolButton::clicked, this, [this] { zurueck(); });
     zeile->addWidget(_zurueck);
     _titel = new QLabel(titel, leiste);
     _titel->setObjectName(QStringLiteral("seiten_titel"));
@@ -56,9 +56,11 @@ Seite::Seite(const QString& titel, const QColor& titelFarbe, QWidget* parent)
     // hidden, and so are its shortcuts; a dialog over the page is a window of its own).
     auto* zurueck = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     zurueck->setContext(Qt::WindowShortcut);
+    // Escape and the back key: a page may use them itself (to stop a running task); otherwise they
+    // leave like the back button.
     const auto zurueckGedrueckt = [this] {
         if (!escapeAbfangen())
-            schliessen();
+            this->zurueck();
     };
     connect(zurueck, &QShortcut::activated, this, zurueckGedrueckt);
     auto* zurueckAlt = new QShortcut(QKeySequence::Back, this);

@@ -46,6 +46,9 @@ Q_SIGNALS:
 protected:
     // Escape (or Back) was pressed; true when the page used it itself, so that it does not close.
     virtual bool escapeAbfangen() { return false; }
+    // The back button, Escape and the back key: leaves the page. A page with input that would be
+    // lost asks first.
+    virtual void zurueck() { schliessen(); }
 
 private:
     QLabel* _titel;
