@@ -95,7 +95,12 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "foto_nicht_gespeichert", "liste_nicht_geschrieben", "artikel_nicht_gespeichert",
                                     "kopie_nicht_geschrieben", "speicher_beschaedigt", "speicher_beschaedigt_leer",
                                     "speicher_nur_lesen", "speicher_anderswo_geoeffnet", "speicher_nicht_zu_oeffnen",
-                                    "speichern_fehlgeschlagen"};
+                                    "speichern_fehlgeschlagen", "aenderungen_verwerfen", "aenderungen_verwerfen_text",
+                                    "verwerfen", "kategorie_name_vergeben", "uebersetzungen_fehlgeschlagen",
+                                    "uebersetzung_abgebrochen", "uebersetzung_gestoppt", "stopp", "internet_pruefen",
+                                    "deutschen_namen_suchen", "kategorie_loeschen_artikel", "artikel_verschieben_nach",
+                                    "artikel_mitloeschen", "kategorie_artikel_verschoben", "kategorie_artikel_mitgeloescht",
+                                    "nach_oben", "nach_unten"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
@@ -120,9 +125,10 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
             EXPECT_EQ(platzhalter(tabelle(sprache).value(it.key())), erwartet)
                 << sprache.toStdString() << " " << it.key().toStdString();
     }
-    // The 27 keys of the description's placeholder table, "daten_unlesbar" and the four store
-    // messages that name a file.
-    EXPECT_EQ(mitPlatzhaltern, 32);
+    // The 27 keys of the description's placeholder table, "daten_unlesbar", the four store
+    // messages that name a file, and the five messages of the category pages that name a category or
+    // count articles or translations.
+    EXPECT_EQ(mitPlatzhaltern, 37);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

@@ -4,6 +4,7 @@
 #include "core/models/korbly_item.h"
 #include "core/models/standard_daten.h"
 #include "core/state/artikel_formular.h"
+#include "core/state/kategorien_verwaltung_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -69,6 +70,8 @@ public:
     virtual QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) = 0;
     // The article search page.
     virtual QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) = 0;
+    // The category management page.
+    virtual QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext kontext) = 0;
 };
 
 } // namespace korbly

@@ -497,6 +497,25 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
          "Úložiště dat nelze otevřít:\n{pfad}\n\n{fehler}\n\nSoubor nebyl změněn."},
         {"speichern_fehlgeschlagen",
          "Změnu se nepodařilo uložit. Zůstává zobrazena a zapíše se při příštím úspěšném uložení."},
+
+        // The category editor and the category management.
+        {"aenderungen_verwerfen", "Zahodit změny?"},
+        {"aenderungen_verwerfen_text", "Změny nebyly uloženy."},
+        {"verwerfen", "Zahodit"},
+        {"kategorie_name_vergeben", "Kategorie \"{name}\" již existuje. Zvolte prosím jiný název."},
+        {"uebersetzungen_fehlgeschlagen", "{anzahl} z {count} překladů se nezdařilo"},
+        {"uebersetzung_abgebrochen", "Překlad zrušen, nic nebylo uloženo"},
+        {"uebersetzung_gestoppt", "Překlad zastaven"},
+        {"stopp", "Zastavit"},
+        {"internet_pruefen", "Kontrola připojení..."},
+        {"deutschen_namen_suchen", "Hledání německého názvu..."},
+        {"kategorie_loeschen_artikel", "Do této kategorie patří {count} položek."},
+        {"artikel_verschieben_nach", "Přesunout položky do:"},
+        {"artikel_mitloeschen", "Smazat i položky"},
+        {"kategorie_artikel_verschoben", "{count} položek přesunuto do \"{name}\""},
+        {"kategorie_artikel_mitgeloescht", "{count} položek smazáno"},
+        {"nach_oben", "Nahoru"},
+        {"nach_unten", "Dolů"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

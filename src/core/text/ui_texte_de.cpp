@@ -500,6 +500,25 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
          "Der Datenspeicher kann nicht geöffnet werden:\n{pfad}\n\n{fehler}\n\nDie Datei wurde nicht verändert."},
         {"speichern_fehlgeschlagen",
          "Die Änderung konnte nicht gespeichert werden. Sie bleibt angezeigt und wird beim nächsten erfolgreichen Speichern mitgeschrieben."},
+
+        // The category editor and the category management.
+        {"aenderungen_verwerfen", "Änderungen verwerfen?"},
+        {"aenderungen_verwerfen_text", "Die Änderungen wurden nicht gespeichert."},
+        {"verwerfen", "Verwerfen"},
+        {"kategorie_name_vergeben", "Es gibt schon eine Kategorie \"{name}\". Bitte wählen Sie einen anderen Namen."},
+        {"uebersetzungen_fehlgeschlagen", "{anzahl} von {count} Übersetzungen fehlgeschlagen"},
+        {"uebersetzung_abgebrochen", "Übersetzung abgebrochen, nichts wurde gespeichert"},
+        {"uebersetzung_gestoppt", "Übersetzung gestoppt"},
+        {"stopp", "Stopp"},
+        {"internet_pruefen", "Verbindung wird geprüft..."},
+        {"deutschen_namen_suchen", "Deutscher Name wird gesucht..."},
+        {"kategorie_loeschen_artikel", "{count} Artikel gehören zu dieser Kategorie."},
+        {"artikel_verschieben_nach", "Artikel verschieben nach:"},
+        {"artikel_mitloeschen", "Artikel mitlöschen"},
+        {"kategorie_artikel_verschoben", "{count} Artikel nach \"{name}\" verschoben"},
+        {"kategorie_artikel_mitgeloescht", "{count} Artikel gelöscht"},
+        {"nach_oben", "Nach oben"},
+        {"nach_unten", "Nach unten"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

@@ -499,6 +499,25 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
          "De gegevensopslag kan niet worden geopend:\n{pfad}\n\n{fehler}\n\nHet bestand is niet gewijzigd."},
         {"speichern_fehlgeschlagen",
          "De wijziging kon niet worden opgeslagen. Ze blijft zichtbaar en wordt bij de volgende geslaagde opslag meegeschreven."},
+
+        // The category editor and the category management.
+        {"aenderungen_verwerfen", "Wijzigingen negeren?"},
+        {"aenderungen_verwerfen_text", "De wijzigingen zijn niet opgeslagen."},
+        {"verwerfen", "Negeren"},
+        {"kategorie_name_vergeben", "Er bestaat al een categorie \"{name}\". Kies een andere naam."},
+        {"uebersetzungen_fehlgeschlagen", "{anzahl} van {count} vertalingen mislukt"},
+        {"uebersetzung_abgebrochen", "Vertaling geannuleerd, er is niets opgeslagen"},
+        {"uebersetzung_gestoppt", "Vertaling gestopt"},
+        {"stopp", "Stop"},
+        {"internet_pruefen", "Verbinding controleren..."},
+        {"deutschen_namen_suchen", "Duitse naam opzoeken..."},
+        {"kategorie_loeschen_artikel", "Er horen {count} artikelen bij deze categorie."},
+        {"artikel_verschieben_nach", "Artikelen verplaatsen naar:"},
+        {"artikel_mitloeschen", "Artikelen ook verwijderen"},
+        {"kategorie_artikel_verschoben", "{count} artikelen verplaatst naar \"{name}\""},
+        {"kategorie_artikel_mitgeloescht", "{count} artikelen verwijderd"},
+        {"nach_oben", "Omhoog"},
+        {"nach_unten", "Omlaag"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

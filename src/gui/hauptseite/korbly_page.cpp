@@ -114,6 +114,7 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     dienste.notifier = _nachrichten;
     dienste.prompts = _prompts.get();
     dienste.seiten = _seiten.get();
+    dienste.kategorieEditor = [this](KategorieEditorEingabe eingabe) { return _seiten->kategorieEditor(std::move(eingabe)); };
     dienste.wakeLock = _optionen.wakeLock;
     _browser = std::make_unique<DesktopBrowser>();
     if (_optionen.netz && !_optionen.updateServer.isEmpty()) {
@@ -793,6 +794,8 @@ void KorblyPage::menueAktion(const QString& aktion)
         _state->_artikelVerschieben();
     else if (aktion == QLatin1String("sprache"))
         _spracheAendern();
+    else if (aktion == QLatin1String("kategorien"))
+        _state->_kategorienVerwalten();
     else
         nochNichtVerfuegbar(); // pages that come with later work
 }

@@ -27,6 +27,11 @@ public:
     QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien) override;
     QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) override;
     QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) override;
+    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext kontext) override;
+    // The category editor page; answers the saved category, none when it was left without saving.
+    QCoro::Task<std::optional<Kategorie>> kategorieEditor(KategorieEditorEingabe eingabe);
+    // The connection check of the category editor (tests set their own; none: the real one).
+    void setInternetPruefung(std::function<QCoro::Task<bool>()> pruefung) { _internetPruefung = std::move(pruefung); }
 
 private:
     QPointer<SeitenStapel> _stapel;
@@ -34,6 +39,7 @@ private:
     Notifier& _notifier;
     std::unique_ptr<BildAuswahl> _eigeneBildAuswahl;
     BildAuswahl* _bildAuswahl = nullptr;
+    std::function<QCoro::Task<bool>()> _internetPruefung;
 };
 
 } // namespace korbly

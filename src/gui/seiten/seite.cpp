@@ -34,7 +34,7 @@ Seite::Seite(const QString& titel, const QColor& titelFarbe, QWidget* parent)
     zeile->setContentsMargins(4, 0, 4, 0);
     zeile->setSpacing(2);
     _zurueck = titelKnopf(QStringLiteral("zurueck_button"), QStringLiteral("arrow_back"), QStringLiteral("Zurück"));
-    connect(_zurueck, &QToolButton::clicked, this, &Seite::schliessen);
+    connect(_zurueck, &QToolButton::clicked, this, &Seite::zurueck);
     zeile->addWidget(_zurueck);
     _titel = new QLabel(titel, leiste);
     _titel->setObjectName(QStringLiteral("seiten_titel"));
@@ -56,10 +56,10 @@ Seite::Seite(const QString& titel, const QColor& titelFarbe, QWidget* parent)
     // hidden, and so are its shortcuts; a dialog over the page is a window of its own).
     auto* zurueck = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     zurueck->setContext(Qt::WindowShortcut);
-    connect(zurueck, &QShortcut::activated, this, &Seite::schliessen);
+    connect(zurueck, &QShortcut::activated, this, &Seite::zurueck);
     auto* zurueckAlt = new QShortcut(QKeySequence::Back, this);
     zurueckAlt->setContext(Qt::WindowShortcut);
-    connect(zurueckAlt, &QShortcut::activated, this, &Seite::schliessen);
+    connect(zurueckAlt, &QShortcut::activated, this, &Seite::zurueck);
 }
 
 void Seite::setTitel(const QString& titel)

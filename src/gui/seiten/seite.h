@@ -39,6 +39,8 @@ public:
 public Q_SLOTS:
     // Leaves the page; it is removed from the window soon after.
     void schliessen();
+    // The back button and Escape: leaves the page (a page with unsaved changes asks first).
+    virtual void zurueck() { schliessen(); }
 
 Q_SIGNALS:
     void geschlossen();
