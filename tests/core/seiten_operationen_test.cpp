@@ -44,6 +44,7 @@ public:
             beimSuchen(kontext);
         co_return;
     }
+    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext) override { co_return; }
 };
 
 class SeitenOperationen : public ::testing::Test
