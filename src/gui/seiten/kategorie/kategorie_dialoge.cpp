@@ -62,7 +62,9 @@ GuiKategorieEditorPrompts::fehlendeUebersetzungen(FehlendeUebersetzungenDialog d
     QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
     QObject::connect(schritt, &QPushButton::clicked, d, [d] { d->done(codeSchrittweise); });
     QObject::connect(auto_, &QPushButton::clicked, d, [d] { d->done(codeAutomatisch); });
-    l->addLayout(knopfZeile({abbrechen, schritt, auto_}));
+    // Two rows: the long texts of the three buttons do not fit beside each other.
+    l->addLayout(knopfZeile({abbrechen, schritt}));
+    l->addLayout(knopfZeile({auto_}));
     (dialog.online ? auto_ : schritt)->setDefault(true);
     const int code = co_await oeffneUndWarte(d);
     if (code == codeAutomatisch)
@@ -89,6 +91,8 @@ GuiKategorieEditorPrompts::einzelneSprache(KategorieEditorState& state, QString 
     name->setPlaceholderText(state.deName());
     nameLabel->setBuddy(name);
     l->addWidget(name);
+    QPushButton* uebersetzen = textKnopf(texte.uebersetzen, QStringLiteral("uebersetzen"), karte);
+    l->addLayout(knopfZeile({uebersetzen}));
 
     QLabel* produkteLabel = fettLabel(texte.produkteLabel, karte);
     l->addWidget(produkteLabel);
@@ -99,6 +103,9 @@ GuiKategorieEditorPrompts::einzelneSprache(KategorieEditorState& state, QString 
     produkte->setTabChangesFocus(true);
     produkte->setFixedHeight(produkte->fontMetrics().lineSpacing() * 3 + 16);
     l->addWidget(produkte);
+    QPushButton* produkteKnopf = textKnopf(texte.produkteUebersetzen, QStringLiteral("produkte_uebersetzen"), karte);
+    QPushButton* stopp = textKnopf(UiTexte::translate(QStringLiteral("stopp"), a), QStringLiteral("stopp"), karte);
+    l->addLayout(knopfZeile({stopp, produkteKnopf}));
     l->addWidget(untertitelLabel(texte.original, karte));
 
     auto* balken = new QProgressBar(karte);
@@ -112,14 +119,11 @@ GuiKategorieEditorPrompts::einzelneSprache(KategorieEditorState& state, QString 
     l->addWidget(fortschrittText);
 
     QPushButton* abbrechen = textKnopf(UiTexte::translate(QStringLiteral("abbrechen"), a), QStringLiteral("abbrechen"), karte);
-    QPushButton* uebersetzen = textKnopf(texte.uebersetzen, QStringLiteral("uebersetzen"), karte);
-    QPushButton* produkteKnopf = textKnopf(texte.produkteUebersetzen, QStringLiteral("produkte_uebersetzen"), karte);
-    QPushButton* stopp = textKnopf(UiTexte::translate(QStringLiteral("stopp"), a), QStringLiteral("stopp"), karte);
     QPushButton* ende = gefuellterKnopf(letzte ? texte.speichern : texte.weiter,
                                         letzte ? QStringLiteral("speichern") : QStringLiteral("weiter"),
                                         DialogFarben::primaer, karte);
     ende->setDefault(true);
-    l->addLayout(knopfZeile({abbrechen, uebersetzen, produkteKnopf, stopp, ende}));
+    l->addLayout(knopfZeile({abbrechen, ende}));
 
     // The fields are the state's fields of this language: typing writes them, translations show in them.
     QObject::connect(name, &QLineEdit::textEdited, d, [&state, sprache](const QString& text) { state.setName(sprache, text); });

@@ -114,6 +114,7 @@ KategorieSeite::KategorieSeite(KategorieEditorEingabe eingabe, Notifier& notifie
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* koerper = new QWidget(scroll);
     koerper->setObjectName(QStringLiteral("kategorie_koerper"));
     auto* l = new QVBoxLayout(koerper);
@@ -169,7 +170,7 @@ KategorieSeite::KategorieSeite(KategorieEditorEingabe eingabe, Notifier& notifie
     raster->setObjectName(QStringLiteral("icon_raster"));
     auto* gitter = new QGridLayout(raster);
     gitter->setContentsMargins(0, 0, 0, 0);
-    gitter->setSpacing(8);
+    gitter->setSpacing(6);
     const QList<KategorieIcon>& icons = kategorieIcons();
     for (qsizetype i = 0; i < icons.size(); ++i) {
         const KategorieIcon& icon = icons[i];

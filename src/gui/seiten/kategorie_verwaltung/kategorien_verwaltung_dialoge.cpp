@@ -128,27 +128,32 @@ QCoro::Task<std::optional<QList<int>>> GuiKategorienVerwaltungPrompts::zusammenf
     chipGitter->setSpacing(6);
     QList<QPushButton*> chips;
     for (int i = 0; i < kategorien.size(); ++i) {
-        auto* chip = new QPushButton(KategorienVerwaltungState::anzeigeName(kategorien[i]), inhalt);
+        // A button's text takes "&" as a shortcut mark: the name is written with it doubled.
+        const QString anzeige = KategorienVerwaltungState::anzeigeName(kategorien[i]);
+        auto* chip = new QPushButton(QString(anzeige).replace(u'&', QStringLiteral("&&")), inhalt);
         chip->setObjectName(QStringLiteral("auswahl_") + QString::number(i));
         chip->setProperty("rolle", "chip");
         chip->setCheckable(true);
-        chip->setAccessibleName(chip->text());
+        chip->setAccessibleName(anzeige);
         chip->setCursor(Qt::PointingHandCursor);
         chipGitter->addWidget(chip, i / 2, i % 2);
         chips << chip;
     }
     il->addLayout(chipGitter);
-    QLabel* zielTitel = new QLabel(QStringLiteral("Zielkategorie:"), inhalt);
+    l->addWidget(new ScrollBereich(inhalt, karte), 1);
+    // The targets below the scrolling choice, so that they are seen whatever was chosen.
+    QLabel* zielTitel = new QLabel(QStringLiteral("Zielkategorie:"), karte);
     zielTitel->setTextFormat(Qt::PlainText);
     zielTitel->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    il->addWidget(zielTitel);
-    auto* zielZeile = new QGridLayout;
+    l->addWidget(zielTitel);
+    auto* zielFeld = new QWidget(karte);
+    auto* zielZeile = new QGridLayout(zielFeld);
+    zielZeile->setContentsMargins(0, 0, 0, 0);
     zielZeile->setSpacing(6);
-    il->addLayout(zielZeile);
-    QLabel* anzahl = untertitelLabel(QString(), inhalt);
+    l->addWidget(zielFeld);
+    QLabel* anzahl = untertitelLabel(QString(), karte);
     anzahl->setObjectName(QStringLiteral("auswahl_anzahl"));
-    il->addWidget(anzahl);
-    l->addWidget(new ScrollBereich(inhalt, karte), 1);
+    l->addWidget(anzahl);
 
     QPushButton* abbrechen = textKnopf(t("abbrechen"), QStringLiteral("abbrechen"), karte);
     QPushButton* weiter = gefuellterKnopf(QStringLiteral("Weiter"), QStringLiteral("weiter"), DialogFarben::primaer, karte);
@@ -156,7 +161,7 @@ QCoro::Task<std::optional<QList<int>>> GuiKategorienVerwaltungPrompts::zusammenf
     QObject::connect(weiter, &QPushButton::clicked, d, &QDialog::accept);
     l->addLayout(knopfZeile({abbrechen, weiter}));
 
-    const auto zeichne = [auswahl, chips, kategorien, zielZeile, inhalt, anzahl, weiter] {
+    const auto zeichne = [d, auswahl, chips, kategorien, zielZeile, zielFeld, anzahl, weiter] {
         for (int i = 0; i < chips.size(); ++i)
             chips[i]->setChecked(auswahl->contains(i));
         // The target chips: one per selected category in list order, without action.
@@ -168,17 +173,21 @@ QCoro::Task<std::optional<QList<int>>> GuiKategorienVerwaltungPrompts::zusammenf
         for (int i = 0; i < kategorien.size(); ++i) {
             if (!auswahl->contains(i))
                 continue;
-            auto* ziel = new QLabel(KategorienVerwaltungState::anzeigeName(kategorien[i]), inhalt);
+            auto* ziel = new QLabel(KategorienVerwaltungState::anzeigeName(kategorien[i]), zielFeld);
             ziel->setTextFormat(Qt::PlainText);
             ziel->setObjectName(QStringLiteral("ziel_") + QString::number(i));
             ziel->setProperty("rolle", "zielchip");
             zielZeile->addWidget(ziel, n / 2, n % 2);
+            ziel->show();
             ++n;
         }
         anzahl->setText(auswahl->size() > 1 ? QString::number(auswahl->size()) + QStringLiteral(" Kategorien ausgewählt")
                                             : QString());
         anzahl->setVisible(auswahl->size() > 1);
         weiter->setEnabled(auswahl->size() >= 2);
+        // The dialog grows with the target chips.
+        d->karteLayout()->activate();
+        d->anpassen();
     };
     for (int i = 0; i < chips.size(); ++i) {
         // Choosing adds the position; choosing again removes it (a wrong choice can be corrected).
