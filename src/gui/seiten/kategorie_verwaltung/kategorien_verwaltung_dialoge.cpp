@@ -227,6 +227,7 @@ QCoro::Task<std::optional<ZusammenfuehrenAntwort>> GuiKategorienVerwaltungPrompt
     QPushButton* zusammen = gefuellterKnopf(QStringLiteral("Zusammenführen"), QStringLiteral("zusammenfuehren"),
                                             DialogFarben::primaer, karte);
     zusammen->setDefault(true);
+    l->addLayout(knopfZeile({abbrechen, zusammen}));
     QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
     // A blank name does nothing.
     const auto bestaetigen = [d, feld] {
