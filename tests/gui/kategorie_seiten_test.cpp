@@ -2,17 +2,21 @@
 // block's edit button and the menu, driven by clicks, keys and drops, with their dialogs. Screenshots
 // of each page and dialog go to the build folder's "screenshots".
 
+#include "core/models/kategorie_icons.h"
 #include "core/platform/credential_store.h"
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
+#include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
 #include "core/translate/ml_translator.h"
 #include "gui/hauptseite/kategorie_section.h"
 #include "gui/hauptseite/nachrichten_leiste.h"
 #include "gui/korbly_app.h"
+#include "gui/material_icons.h"
 #include "gui/seiten/gui_main_page_seiten.h"
 #include "gui/seiten/kategorie/kategorie_seite.h"
 #include "gui/seiten/kategorie_verwaltung/kategorien_verwaltung_page.h"
+#include "support/fakes.h"
 #include "support/loopback_http_server.h"
 #include "support/test_env.h"
 
@@ -456,4 +460,64 @@ TEST_F(KategorieSeitenTest, TranslationDialogsAndCancellingTheAutomaticRun)
     EXPECT_EQ(state()._kategorien.size(), 13);
     ASSERT_TRUE(warteBis([&] { return finde<QPushButton>("speichern_button")->isEnabled(); }));
     EXPECT_EQ(nachricht(), "Übersetzung abgebrochen, nichts wurde gespeichert");
+}
+
+// The page's title and the merge button speak the page's language (the merge tooltip was Polish for
+// English, Czech and Dutch users); category names follow the language too.
+TEST(KategorienVerwaltungSprache, TitleAndMergeTooltipPerLanguage)
+{
+    struct Fall
+    {
+        const char* sprache;
+        const char* titel;
+        const char* zusammenfuehren;
+        const char* ersteKategorie;
+    };
+    const Fall faelle[] = {
+        {"de", "Kategorien verwalten", "Kategorien zusammenführen", "Obst & Gemüse"},
+        {"pl", "Zarządzaj kategoriami", "Połącz kategorie", nullptr},
+        {"en", "Manage categories", "Merge categories", nullptr},
+        {"cs", "Spravovat kategorie", "Sloučit kategorie", nullptr},
+        {"nl", "Categorieën beheren", "Categorieën samenvoegen", nullptr},
+    };
+    korbly::test::RecordingNotifier notifier;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.sprache);
+        UiUebersetzer::setUiTranslator([&f](const QString& key) { return UiTexte::translate(key, f.sprache); });
+        KategorienVerwaltungKontext kontext;
+        kontext.aktuelleSprache = f.sprache;
+        Kategorie obst;
+        obst.id = "k";
+        obst.name = "Obst & Gemuese";
+        kontext.kategorien = {obst};
+        KategorienVerwaltungPage seite(kontext, notifier, {});
+        EXPECT_EQ(seite.titel(), QString::fromUtf8(f.titel));
+        auto* knopf = seite.findChild<QToolButton*>("zusammenfuehren_button");
+        EXPECT_EQ(knopf->toolTip(), QString::fromUtf8(f.zusammenfuehren));
+        EXPECT_EQ(knopf->accessibleName(), QString::fromUtf8(f.zusammenfuehren));
+        const QString angezeigt = seite.liste()->model()->index(0, 0).data().toString();
+        if (f.ersteKategorie)
+            EXPECT_EQ(angezeigt, QString::fromUtf8(f.ersteKategorie));
+        else
+            EXPECT_NE(angezeigt, "Obst & Gemuese");
+    }
+    UiUebersetzer::setUiTranslator({});
+    UiUebersetzer::setCurrentLanguage("de");
+}
+
+// The 54 icons carry the code points the icon font gives their names (stored categories keep
+// these numbers), each once.
+TEST(KategorieIcons, CodePointsAreTheFontsOwn)
+{
+    ASSERT_TRUE(MaterialIcons::verfuegbar());
+    const QList<KategorieIcon>& icons = kategorieIcons();
+    ASSERT_EQ(icons.size(), 54);
+    EXPECT_EQ(icons.first().name, "shopping_bag");
+    EXPECT_EQ(icons.last().name, "phone_android");
+    QSet<char32_t> gesehen;
+    for (const KategorieIcon& icon : icons) {
+        EXPECT_EQ(MaterialIcons::codePoint(icon.name), std::optional<char32_t>(icon.codePoint)) << icon.name.toStdString();
+        EXPECT_FALSE(gesehen.contains(icon.codePoint)) << icon.name.toStdString();
+        gesehen.insert(icon.codePoint);
+    }
 }
