@@ -16,6 +16,7 @@
 #include "gui/seiten/gui_main_page_seiten.h"
 #include "gui/seiten/kategorie/kategorie_seite.h"
 #include "gui/seiten/kategorie_verwaltung/kategorien_verwaltung_page.h"
+#include "gui/widgets/sprach_text_feld.h"
 #include "support/fakes.h"
 #include "support/loopback_http_server.h"
 #include "support/test_env.h"
@@ -120,6 +121,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The input of a voice text field of the open page.
+    QLineEdit* feld(const QString& name)
+    {
+        auto* f = finde<SprachTextFeld>(name);
+        return f ? f->eingabe() : nullptr;
+    }
+
     // A click on a button inside a dialog.
     void klickIn(QDialog* d, const QString& name)
     {
@@ -199,11 +207,11 @@ TEST_F(KategorieSeitenTest, RenamingFromTheBlockKeepsItsArticles)
     auto* editor = qobject_cast<KategorieSeite*>(oberste());
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->titel(), "Kategorie bearbeiten");
-    auto* name = finde<QLineEdit>("name_de");
+    auto* name = feld("name_de");
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), "Backwaren");
     EXPECT_EQ(name->accessibleName(), "Kategoriename (Deutsch)");
-    EXPECT_FALSE(finde<QLineEdit>("name_pl")); // one language only
+    EXPECT_FALSE(feld("name_pl")); // one language only
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Backspace);
     tastenText(name, "Brot & Gebäck");
@@ -356,7 +364,7 @@ TEST_F(KategorieSeitenTest, AddWithIconByKeyboardAndLeaveWithChangesAsks)
     ASSERT_EQ(app->focusWidget()->objectName(), "icon_kebab_dining"); // second row, second column
     QTest::keyClick(app->focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(finde<QToolButton>("icon_kebab_dining")->isChecked());
-    tastenText(finde<QLineEdit>("name_de"), "Drogerie");
+    tastenText(feld("name_de"), "Drogerie");
     finde<QPlainTextEdit>("produkte_de")->setPlainText("Seife, Watte");
     screenshot("kategorie_seite_neu");
 
@@ -377,11 +385,11 @@ TEST_F(KategorieSeitenTest, AddWithIconByKeyboardAndLeaveWithChangesAsks)
     // Enter edits the selected card; leaving it unchanged asks nothing, with a change it asks.
     QTest::keyClick(seite->liste(), Qt::Key_Return);
     ASSERT_TRUE(qobject_cast<KategorieSeite*>(oberste()));
-    EXPECT_EQ(finde<QLineEdit>("name_de")->text(), "Drogerie");
+    EXPECT_EQ(feld("name_de")->text(), "Drogerie");
     klick(oberste()->zurueckKnopf());
     ASSERT_TRUE(warteBis([&] { return oberste() == seite; }));
     QTest::keyClick(seite->liste(), Qt::Key_F2);
-    tastenText(finde<QLineEdit>("name_de"), "x");
+    tastenText(feld("name_de"), "x");
     klick(oberste()->zurueckKnopf());
     klickIn(dialog("verwerfen_dialog"), "verwerfen");
     ASSERT_TRUE(warteBis([&] { return oberste() == seite; }));
@@ -420,8 +428,8 @@ TEST_F(KategorieSeitenTest, TranslationDialogsAndCancellingTheAutomaticRun)
     klick(seite->findChild<QToolButton*>("kategorie_hinzufuegen_button"));
     auto* editor = qobject_cast<KategorieSeite*>(oberste());
     ASSERT_TRUE(editor);
-    EXPECT_TRUE(finde<QLineEdit>("name_nl"));
-    tastenText(finde<QLineEdit>("name_de"), "Drogerie");
+    EXPECT_TRUE(feld("name_nl"));
+    tastenText(feld("name_de"), "Drogerie");
     finde<QPlainTextEdit>("produkte_de")->setPlainText("Seife, Watte");
     screenshot("kategorie_seite_mehrsprachig");
 

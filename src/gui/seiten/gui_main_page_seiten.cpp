@@ -65,7 +65,7 @@ QCoro::Task<std::optional<Kategorie>> GuiMainPageSeiten::kategorieEditor(Kategor
         co_return std::nullopt;
     auto ergebnis = std::make_shared<std::optional<Kategorie>>();
     auto* seite = new KategorieSeite(std::move(eingabe), _notifier, MlTranslator::instance(),
-                                     [ergebnis](const Kategorie& k) { *ergebnis = k; }, _internetPruefung);
+                                     [ergebnis](const Kategorie& k) { *ergebnis = k; }, &_einstellungen, _internetPruefung);
     co_await _stapel->zeigeUndWarte(seite);
     co_return *ergebnis;
 }

@@ -1,9 +1,11 @@
 #include "gui/seiten/kategorie/kategorie_seite.h"
 
 #include "core/models/kategorie_icons.h"
+#include "core/settings/einstellungen.h"
 #include "core/text/ui_texte.h"
 #include "gui/dialoge/dialog_basis.h"
 #include "gui/material_icons.h"
+#include "gui/widgets/sprach_text_feld.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -55,7 +57,7 @@ QToolButton[rolle="icon"]:checked:focus { border: 2px solid #0D47A1; }
 } // namespace
 
 KategorieSeite::KategorieSeite(KategorieEditorEingabe eingabe, Notifier& notifier, MlTranslator* translator,
-                               std::function<void(const Kategorie&)> onGespeichert,
+                               std::function<void(const Kategorie&)> onGespeichert, const AppEinstellungen* einstellungen,
                                std::function<QCoro::Task<bool>()> internetPruefung, QWidget* parent)
     : Seite(QString(), DialogFarben::primaer, parent)
     , _prompts(this)
@@ -127,19 +129,28 @@ KategorieSeite::KategorieSeite(KategorieEditorEingabe eingabe, Notifier& notifie
     l->addWidget(ueberschrift(t("kategorie"), koerper));
     for (const QString& code : _state->_sprachen()) {
         const QString label = t(("kategoriename_" + code.toStdString()).c_str());
-        auto* beschriftung = new QLabel(label, koerper);
-        beschriftung->setTextFormat(Qt::PlainText);
-        beschriftung->setProperty("rolle", "feld");
-        auto* feld = new QLineEdit(_state->nameControllers.value(code), koerper);
-        feld->setObjectName(QStringLiteral("name_") + code);
-        feld->setAccessibleName(label);
-        beschriftung->setBuddy(feld);
-        connect(feld, &QLineEdit::textEdited, this, [this, code](const QString& text) { _state->setName(code, text); });
-        connect(feld, &QLineEdit::returnPressed, this, [this] {
+        SprachTextFeldOptionen optionen;
+        optionen.label = label;
+        optionen.autofokus = code == QLatin1String("de");
+        if (einstellungen) {
+            optionen.autokorrektur = einstellungen->autokorrektur;
+            optionen.spracheingabeModus = einstellungen->spracheingabeModus;
+        }
+        // Enter, or a spoken "speichern"/"fertig", saves.
+        const auto speichern = [this] {
             if (_speichern->isEnabled())
                 _state->_speichern();
-        });
-        l->addWidget(beschriftung);
+        };
+        optionen.onAbsenden = [speichern](const QString&) { speichern(); };
+        optionen.onBefehl = [speichern](const QString& befehl) {
+            if (befehl == QLatin1String("hinzufuegen"))
+                speichern();
+        };
+        auto* feld = new SprachTextFeld(optionen, koerper);
+        feld->setObjectName(QStringLiteral("name_") + code);
+        feld->setText(_state->nameControllers.value(code));
+        feld->eingabe()->setAccessibleName(label);
+        connect(feld->eingabe(), &QLineEdit::textChanged, this, [this, code](const QString& text) { _state->setName(code, text); });
         l->addWidget(feld);
         _namen.insert(code, feld);
     }
@@ -156,7 +167,7 @@ KategorieSeite::KategorieSeite(KategorieEditorEingabe eingabe, Notifier& notifie
         feld->setAccessibleName(label);
         feld->setPlaceholderText(hinweis(code));
         feld->setTabChangesFocus(true);
-        feld->setFixedHeight(feld->fontMetrics().lineSpacing() * 2 + 18);
+        feld->setFixedHeight(feld->fontMetrics().lineSpacing() * 3 + 18);
         beschriftung->setBuddy(feld);
         connect(feld, &QPlainTextEdit::textChanged, this, [this, code, feld] { _state->setProdukte(code, feld->toPlainText()); });
         l->addWidget(beschriftung);
@@ -209,7 +220,7 @@ KategorieSeite::KategorieSeite(KategorieEditorEingabe eingabe, Notifier& notifie
     connect(_state, &KategorieEditorState::fertig, this, &Seite::schliessen);
     zeichneIcons();
     zeichneWarten();
-    setFocusProxy(_namen.value(QStringLiteral("de")));
+    setFocusProxy(_namen.value(QStringLiteral("de"))->eingabe());
 }
 
 KategorieSeite::~KategorieSeite()
@@ -221,8 +232,8 @@ KategorieSeite::~KategorieSeite()
 void KategorieSeite::zeichneFelder()
 {
     for (auto it = _namen.cbegin(); it != _namen.cend(); ++it)
-        if (it.value()->text() != _state->nameControllers.value(it.key()))
-            it.value()->setText(_state->nameControllers.value(it.key()));
+        if (it.value()->eingabe()->text() != _state->nameControllers.value(it.key()))
+            it.value()->eingabe()->setText(_state->nameControllers.value(it.key()));
     for (auto it = _produkte.cbegin(); it != _produkte.cend(); ++it)
         if (it.value()->toPlainText() != _state->produkteControllers.value(it.key()))
             it.value()->setPlainText(_state->produkteControllers.value(it.key()));

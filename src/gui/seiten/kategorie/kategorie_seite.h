@@ -18,15 +18,18 @@ class QToolButton;
 
 namespace korbly {
 
+class AppEinstellungen;
 class MlTranslator;
 class Notifier;
+class SprachTextFeld;
 class OverlayDialog;
 
 // The category editor: name and products in every shown data language, the icon grid, and Save in
 // the title bar. It renders `KategorieEditorState` and forwards what the user does; leaving it with
 // unsaved changes asks "Änderungen verwerfen?".
 //
-// Object names: "kategorie_seite"; fields "name_" + language and "produkte_" + language; icon tiles
+// Object names: "kategorie_seite"; fields "name_" + language (voice text fields) and "produkte_" +
+// language; icon tiles
 // "icon_" + icon name; "speichern_button"; the busy row "warte_zeile"; the progress dialog
 // "fortschritt_dialog" with "fortschritt_balken", "fortschritt_status", "fortschritt_detail" and
 // "abbrechen".
@@ -35,10 +38,11 @@ class KategorieSeite : public Seite
     Q_OBJECT
 
 public:
-    // `translator`: the online translator (none: translations fail); `internetPruefung`: the
+    // `translator`: the online translator (none: translations fail); `einstellungen`: the voice input
+    // and autocorrection settings of the name fields (none: keyboard only); `internetPruefung`: the
     // connection check (none: the real one).
     KategorieSeite(KategorieEditorEingabe eingabe, Notifier& notifier, MlTranslator* translator,
-                   std::function<void(const Kategorie&)> onGespeichert,
+                   std::function<void(const Kategorie&)> onGespeichert, const AppEinstellungen* einstellungen = nullptr,
                    std::function<QCoro::Task<bool>()> internetPruefung = {}, QWidget* parent = nullptr);
     ~KategorieSeite() override;
 
@@ -61,7 +65,7 @@ private:
 
     KategorieEditorState* _state = nullptr;
     GuiKategorieEditorPrompts _prompts;
-    QHash<QString, QLineEdit*> _namen;
+    QHash<QString, SprachTextFeld*> _namen;
     QHash<QString, QPlainTextEdit*> _produkte;
     QList<QToolButton*> _icons;
     int _iconSpalten = 8;
