@@ -47,6 +47,7 @@ public:
     QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }
     QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext) override { co_return; }
     QCoro::Task<> einstellungenOeffnen() override { co_return; }
+    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext) override { co_return; }
 };
 
 class SeitenOperationen : public ::testing::Test

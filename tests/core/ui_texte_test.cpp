@@ -96,7 +96,13 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "kopie_nicht_geschrieben", "speicher_beschaedigt", "speicher_beschaedigt_leer",
                                     "speicher_nur_lesen", "speicher_anderswo_geoeffnet", "speicher_nicht_zu_oeffnen",
                                     "speichern_fehlgeschlagen", "supermarkt_loeschen_leer",
-                                    "supermarkt_loeschen_artikel", "artikel_verschieben_nach", "liste_mitloeschen"};
+                                    "supermarkt_loeschen_artikel", "artikel_verschieben_nach", "liste_mitloeschen",
+                                    "aenderungen_verwerfen", "aenderungen_verwerfen_text",
+                                    "verwerfen", "kategorie_name_vergeben", "uebersetzungen_fehlgeschlagen",
+                                    "uebersetzung_abgebrochen", "uebersetzung_gestoppt", "stopp", "internet_pruefen",
+                                    "deutschen_namen_suchen", "kategorie_loeschen_artikel", "artikel_mitloeschen",
+                                    "kategorie_artikel_verschoben", "kategorie_artikel_mitgeloescht",
+                                    "nach_oben", "nach_unten"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
@@ -122,8 +128,9 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
                 << sprache.toStdString() << " " << it.key().toStdString();
     }
     // The 27 keys of the description's placeholder table, "daten_unlesbar", the four store
-    // messages that name a file and the two texts of the supermarket delete dialog.
-    EXPECT_EQ(mitPlatzhaltern, 34);
+    // messages that name a file, the two texts of the supermarket delete dialog, and the five messages
+    // of the category pages that name a category or count articles or translations.
+    EXPECT_EQ(mitPlatzhaltern, 39);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

@@ -320,6 +320,7 @@ public:
     }
     QCoro::Task<> einstellungenOeffnen() override { co_return; }
     QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }
+    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext) override { co_return; }
 };
 
 // Writes to one key fail from now on (as with a full disk), or work again.

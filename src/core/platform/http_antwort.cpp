@@ -24,7 +24,7 @@ struct LeseZustand
 } // namespace
 
 QCoro::Task<std::optional<QByteArray>> antwortMitStatus200(QNetworkReply* reply, std::chrono::milliseconds zeitlimit,
-                                                           qint64 maxBytes)
+                                                           qint64 maxBytes, QPointer<AnfrageAbbruch> abbruch)
 {
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(reply, [](QNetworkReply* r) {
         r->disconnect();
@@ -63,6 +63,11 @@ QCoro::Task<std::optional<QByteArray>> antwortMitStatus200(QNetworkReply* reply,
         if (zustand->body.size() > maxBytes)
             abbrechen();
     });
+    if (abbruch) {
+        QObject::connect(abbruch, &AnfrageAbbruch::abgebrochen, reply, abbrechen);
+        if (abbruch->istAbgebrochen())
+            abbrechen();
+    }
     timer->start(zeitlimit);
 
     co_await reply;

@@ -358,14 +358,21 @@ QCoro::Task<> KorblyPageState::_kategorieBearbeiten(Kategorie kategorie)
         _dienste.notifier->zeigeNachricht(_uebersetzeUI(QStringLiteral("noch_nicht_verfuegbar")));
         co_return;
     }
-    const auto bearbeitet = co_await _dienste.kategorieEditor(kategorie);
+    KategorieEditorEingabe eingabe;
+    eingabe.kategorie = kategorie;
+    eingabe.mehrsprachig = _dienste.einstellungen->mehrsprachig;
+    eingabe.aktuelleSprache = _dienste.einstellungen->aktuelleSprache;
+    eingabe.vergebeneNamen = andereKategorieNamen(kategorie.id);
+    const auto bearbeitet = co_await _dienste.kategorieEditor(std::move(eingabe));
     if (!self || !bearbeitet)
         co_return;
     for (Kategorie& k : _kategorien) {
         if (k.id == kategorie.id) {
+            const Kategorie alt = k;
             k = *bearbeitet;
             Q_EMIT neuZeichnen();
             _speichernKategorien();
+            _kategorieGeaendert(alt, *bearbeitet);
             co_return;
         }
     }

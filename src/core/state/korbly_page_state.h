@@ -8,6 +8,8 @@
 #include "core/models/supermarkt.h"
 #include "core/state/notizbuch_kontext.h"
 #include "core/state/standard_produkt_suche.h"
+#include "core/state/kategorie_editor_state.h"
+#include "core/state/kategorie_umbenennung.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -49,7 +51,7 @@ struct KorblyPageDienste
     MainPagePrompts* prompts = nullptr;
     // The category editor: answers the edited category, or none when closed without saving.
     // None: editing a category is not available.
-    std::function<QCoro::Task<std::optional<Kategorie>>(Kategorie)> kategorieEditor;
+    std::function<QCoro::Task<std::optional<Kategorie>>(KategorieEditorEingabe)> kategorieEditor;
     // The add, edit and search pages. None: they are not available.
     MainPageSeiten* seiten = nullptr;
 };
@@ -136,6 +138,8 @@ public:
     QCoro::Task<> _farbeAendernDialog(QString id);
     QCoro::Task<> _kategorieBearbeiten(Kategorie kategorie);
     QCoro::Task<> _kategorieLoeschen(Kategorie kategorie);
+    // The category management page.
+    QCoro::Task<> _kategorienVerwalten();
     // The text of the category-delete dialog in the current language.
     QString kategorieLoeschenText(const Kategorie& kategorie) const;
     QCoro::Task<> _supermarktWechseln(QString id);
@@ -180,6 +184,23 @@ public:
     NotizbuchKontext notizbuchKontext();
     // Opens the notebook page; the page is drawn anew when it closes.
     QCoro::Task<> _notizbuchOeffnen();
+    // ---- Category names in every stored list ----
+    // Re-points every supermarket's stored list (the current one in memory), every category order
+    // and the standard-product pictures as `umbenennung` says, and stores what changed. Answers the
+    // number of articles found under the old names.
+    int _kategorieUmbenennen(const KategorieUmbenennung& umbenennung);
+    // A category was edited and `_kategorien` holds it already: where its name changed (and no other
+    // category still carries the old one) or products were renamed, everything follows.
+    void _kategorieGeaendert(const Kategorie& alt, const Kategorie& neu);
+    // Products renamed in place by an edit (same number of products): old name → new name.
+    static QHash<QString, QString> produktUmbenennungen(const Kategorie& alt, const Kategorie& neu);
+    // The number of articles under a category name in every supermarket's stored list.
+    int artikelAnzahlInKategorie(const QString& name);
+    // Moves the articles under a category name to `ziel` in every stored list, or deletes them
+    // (none); the name leaves every category order. Answers the number of articles.
+    int _kategorieArtikelEntfernen(const QString& name, const std::optional<QString>& ziel);
+    // The names of the categories other than the one with this id.
+    QStringList andereKategorieNamen(const QString& id) const;
 
     // ---- Pending import files ----
     // A periodic check (every 3 seconds) for a file handed over from outside.
@@ -258,6 +279,9 @@ private:
     std::optional<QList<RavivavIvez>> leseArtikelAktuell(const QString& key, QStringList& unlesbar);
     bool schreibeArtikel();
     bool schreibeKategorien();
+    // Applies `aendern` to every supermarket's list (the current one in memory) and stores those for
+    // which it answered more than 0. Answers the sum of its answers.
+    int fuerAlleListen(const std::function<int(QList<RavivavIvez>&)>& aendern);
     void ladeBilder(QStringList& unlesbar);
     void meldeUnlesbareDaten(const QStringList& sicherungen);
     void merkeUngesicherte(const QStringList& unlesbar);

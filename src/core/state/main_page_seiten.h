@@ -6,6 +6,7 @@
 #include "core/state/artikel_formular.h"
 #include "core/state/notizbuch_kontext.h"
 #include "core/state/supermarkt_verwaltung_state.h"
+#include "core/state/kategorien_verwaltung_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -77,6 +78,8 @@ public:
     virtual QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext kontext) = 0;
     // The settings screen.
     virtual QCoro::Task<> einstellungenOeffnen() = 0;
+    // The category management page.
+    virtual QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext kontext) = 0;
 };
 
 } // namespace korbly

@@ -502,6 +502,24 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"supermarkt_loeschen_artikel", "Opravdu chcete smazat \"{name}\"? Počet položek v jeho nákupním seznamu: {anzahl}."},
         {"artikel_verschieben_nach", "Přesunout položky do:"},
         {"liste_mitloeschen", "Smazat nákupní seznam se všemi položkami"},
+
+        // The category editor and the category management.
+        {"aenderungen_verwerfen", "Zahodit změny?"},
+        {"aenderungen_verwerfen_text", "Změny nebyly uloženy."},
+        {"verwerfen", "Zahodit"},
+        {"kategorie_name_vergeben", "Kategorie \"{name}\" již existuje. Zvolte prosím jiný název."},
+        {"uebersetzungen_fehlgeschlagen", "{anzahl} z {count} překladů se nezdařilo"},
+        {"uebersetzung_abgebrochen", "Překlad zrušen, nic nebylo uloženo"},
+        {"uebersetzung_gestoppt", "Překlad zastaven"},
+        {"stopp", "Zastavit"},
+        {"internet_pruefen", "Kontrola připojení..."},
+        {"deutschen_namen_suchen", "Hledání německého názvu..."},
+        {"kategorie_loeschen_artikel", "Do této kategorie patří {count} položek."},
+        {"artikel_mitloeschen", "Smazat i položky"},
+        {"kategorie_artikel_verschoben", "{count} položek přesunuto do \"{name}\""},
+        {"kategorie_artikel_mitgeloescht", "{count} položek smazáno"},
+        {"nach_oben", "Nahoru"},
+        {"nach_unten", "Dolů"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

@@ -505,6 +505,24 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"supermarkt_loeschen_artikel", "Möchten Sie \"{name}\" wirklich löschen? Seine Einkaufsliste enthält {anzahl} Artikel."},
         {"artikel_verschieben_nach", "Artikel verschieben nach:"},
         {"liste_mitloeschen", "Einkaufsliste mit allen Artikeln löschen"},
+
+        // The category editor and the category management.
+        {"aenderungen_verwerfen", "Änderungen verwerfen?"},
+        {"aenderungen_verwerfen_text", "Die Änderungen wurden nicht gespeichert."},
+        {"verwerfen", "Verwerfen"},
+        {"kategorie_name_vergeben", "Es gibt schon eine Kategorie \"{name}\". Bitte wählen Sie einen anderen Namen."},
+        {"uebersetzungen_fehlgeschlagen", "{anzahl} von {count} Übersetzungen fehlgeschlagen"},
+        {"uebersetzung_abgebrochen", "Übersetzung abgebrochen, nichts wurde gespeichert"},
+        {"uebersetzung_gestoppt", "Übersetzung gestoppt"},
+        {"stopp", "Stopp"},
+        {"internet_pruefen", "Verbindung wird geprüft..."},
+        {"deutschen_namen_suchen", "Deutscher Name wird gesucht..."},
+        {"kategorie_loeschen_artikel", "{count} Artikel gehören zu dieser Kategorie."},
+        {"artikel_mitloeschen", "Artikel mitlöschen"},
+        {"kategorie_artikel_verschoben", "{count} Artikel nach \"{name}\" verschoben"},
+        {"kategorie_artikel_mitgeloescht", "{count} Artikel gelöscht"},
+        {"nach_oben", "Nach oben"},
+        {"nach_unten", "Nach unten"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

@@ -503,6 +503,24 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"supermarkt_loeschen_artikel", "Do you really want to delete \"{name}\"? Its shopping list holds {anzahl} items."},
         {"artikel_verschieben_nach", "Move the items to:"},
         {"liste_mitloeschen", "Delete the shopping list with all its items"},
+
+        // The category editor and the category management.
+        {"aenderungen_verwerfen", "Discard changes?"},
+        {"aenderungen_verwerfen_text", "The changes have not been saved."},
+        {"verwerfen", "Discard"},
+        {"kategorie_name_vergeben", "A category \"{name}\" already exists. Please choose another name."},
+        {"uebersetzungen_fehlgeschlagen", "{anzahl} of {count} translations failed"},
+        {"uebersetzung_abgebrochen", "Translation cancelled, nothing was saved"},
+        {"uebersetzung_gestoppt", "Translation stopped"},
+        {"stopp", "Stop"},
+        {"internet_pruefen", "Checking connection..."},
+        {"deutschen_namen_suchen", "Looking up the German name..."},
+        {"kategorie_loeschen_artikel", "{count} articles belong to this category."},
+        {"artikel_mitloeschen", "Delete the articles too"},
+        {"kategorie_artikel_verschoben", "{count} articles moved to \"{name}\""},
+        {"kategorie_artikel_mitgeloescht", "{count} articles deleted"},
+        {"nach_oben", "Move up"},
+        {"nach_unten", "Move down"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

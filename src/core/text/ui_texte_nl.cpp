@@ -504,6 +504,24 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"supermarkt_loeschen_artikel", "Wilt u \"{name}\" echt verwijderen? De boodschappenlijst bevat {anzahl} artikelen."},
         {"artikel_verschieben_nach", "Artikelen verplaatsen naar:"},
         {"liste_mitloeschen", "Boodschappenlijst met alle artikelen verwijderen"},
+
+        // The category editor and the category management.
+        {"aenderungen_verwerfen", "Wijzigingen negeren?"},
+        {"aenderungen_verwerfen_text", "De wijzigingen zijn niet opgeslagen."},
+        {"verwerfen", "Negeren"},
+        {"kategorie_name_vergeben", "Er bestaat al een categorie \"{name}\". Kies een andere naam."},
+        {"uebersetzungen_fehlgeschlagen", "{anzahl} van {count} vertalingen mislukt"},
+        {"uebersetzung_abgebrochen", "Vertaling geannuleerd, er is niets opgeslagen"},
+        {"uebersetzung_gestoppt", "Vertaling gestopt"},
+        {"stopp", "Stop"},
+        {"internet_pruefen", "Verbinding controleren..."},
+        {"deutschen_namen_suchen", "Duitse naam opzoeken..."},
+        {"kategorie_loeschen_artikel", "Er horen {count} artikelen bij deze categorie."},
+        {"artikel_mitloeschen", "Artikelen ook verwijderen"},
+        {"kategorie_artikel_verschoben", "{count} artikelen verplaatst naar \"{name}\""},
+        {"kategorie_artikel_mitgeloescht", "{count} artikelen verwijderd"},
+        {"nach_oben", "Omhoog"},
+        {"nach_unten", "Omlaag"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

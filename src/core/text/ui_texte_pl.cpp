@@ -505,6 +505,24 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"supermarkt_loeschen_artikel", "Czy na pewno chcesz usunąć \"{name}\"? Jego lista zakupów zawiera artykuły: {anzahl}."},
         {"artikel_verschieben_nach", "Przenieś artykuły do:"},
         {"liste_mitloeschen", "Usuń listę zakupów ze wszystkimi artykułami"},
+
+        // The category editor and the category management.
+        {"aenderungen_verwerfen", "Odrzucić zmiany?"},
+        {"aenderungen_verwerfen_text", "Zmiany nie zostały zapisane."},
+        {"verwerfen", "Odrzuć"},
+        {"kategorie_name_vergeben", "Kategoria \"{name}\" już istnieje. Wybierz inną nazwę."},
+        {"uebersetzungen_fehlgeschlagen", "Nie powiodło się {anzahl} z {count} tłumaczeń"},
+        {"uebersetzung_abgebrochen", "Tłumaczenie przerwane, nic nie zostało zapisane"},
+        {"uebersetzung_gestoppt", "Tłumaczenie zatrzymane"},
+        {"stopp", "Stop"},
+        {"internet_pruefen", "Sprawdzanie połączenia..."},
+        {"deutschen_namen_suchen", "Szukanie niemieckiej nazwy..."},
+        {"kategorie_loeschen_artikel", "Do tej kategorii należy {count} artykułów."},
+        {"artikel_mitloeschen", "Usuń również artykuły"},
+        {"kategorie_artikel_verschoben", "Przeniesiono {count} artykułów do \"{name}\""},
+        {"kategorie_artikel_mitgeloescht", "Usunięto {count} artykułów"},
+        {"nach_oben", "W górę"},
+        {"nach_unten", "W dół"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

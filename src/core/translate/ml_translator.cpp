@@ -194,21 +194,24 @@ std::optional<QString> MlTranslator::ausCache(const QString& key) const
     return *it;
 }
 
-QCoro::Task<std::optional<QString>> MlTranslator::translate(QString text, QString zielSprache)
+QCoro::Task<std::optional<QString>> MlTranslator::translate(QString text, QString zielSprache,
+                                                            QPointer<AnfrageAbbruch> abbruch)
 {
     if (text.isEmpty() || zielSprache == u"de")
         co_return text;
-    co_return co_await _uebersetze(std::move(text), QStringLiteral("de"), std::move(zielSprache));
+    co_return co_await _uebersetze(std::move(text), QStringLiteral("de"), std::move(zielSprache), abbruch);
 }
 
-QCoro::Task<std::optional<QString>> MlTranslator::translateToGerman(QString text, QString quellSprache)
+QCoro::Task<std::optional<QString>> MlTranslator::translateToGerman(QString text, QString quellSprache,
+                                                                    QPointer<AnfrageAbbruch> abbruch)
 {
     if (text.isEmpty() || quellSprache == u"de")
         co_return text;
-    co_return co_await _uebersetze(std::move(text), std::move(quellSprache), QStringLiteral("de"));
+    co_return co_await _uebersetze(std::move(text), std::move(quellSprache), QStringLiteral("de"), abbruch);
 }
 
-QCoro::Task<std::optional<QString>> MlTranslator::_uebersetze(QString text, QString quelle, QString ziel)
+QCoro::Task<std::optional<QString>> MlTranslator::_uebersetze(QString text, QString quelle, QString ziel,
+                                                              QPointer<AnfrageAbbruch> abbruch)
 {
     const QString key = cacheKey(quelle, ziel, text);
     if (const auto gecacht = ausCache(key))
@@ -218,13 +221,13 @@ QCoro::Task<std::optional<QString>> MlTranslator::_uebersetze(QString text, QStr
     std::optional<QString> ergebnis;
     switch (_aktuellerUebersetzer) {
     case UebersetzerTyp::libretranslate:
-        ergebnis = co_await _translateLibreTranslate(text, quelle, ziel);
+        ergebnis = co_await _translateLibreTranslate(text, quelle, ziel, abbruch);
         break;
     case UebersetzerTyp::deepl:
-        ergebnis = co_await _translateDeepL(text, quelle, ziel);
+        ergebnis = co_await _translateDeepL(text, quelle, ziel, abbruch);
         break;
     case UebersetzerTyp::mymemory:
-        ergebnis = co_await _translateMyMemory(text, quelle, ziel);
+        ergebnis = co_await _translateMyMemory(text, quelle, ziel, abbruch);
         break;
     }
     if (ergebnis && self)
@@ -237,11 +240,12 @@ QString MlTranslator::_deeplPlatzhalter() const
     return _prefs.getString(deeplPlatzhalterKey).value_or(standardDeeplPlatzhalter);
 }
 
-QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, QString quelle, QString ziel)
+QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, QString quelle, QString ziel,
+                                                                  QPointer<AnfrageAbbruch> abbruch)
 {
     QPointer<MlTranslator> self(this);
     co_await _keysSicherstellen();
-    if (!self)
+    if (!self || (abbruch && abbruch->istAbgebrochen()))
         co_return std::nullopt;
     // DeepL's codes are the upper-case forms of ours ("de" → "DE", "pl" → "PL", …).
     const QString authKey = _deeplApiKey.isEmpty() ? _deeplPlatzhalter() : _deeplApiKey;
@@ -251,7 +255,8 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, 
                                          {"text", text},
                                          {"source_lang", quelle.toUpper()},
                                          {"target_lang", ziel.toUpper()}});
-    const auto antwort = co_await antwortMitStatus200(_netz.post(request, body), _zeitlimits.deepl, maxAntwortBytes);
+    const auto antwort = co_await antwortMitStatus200(_netz.post(request, body), _zeitlimits.deepl, maxAntwortBytes,
+                                                      abbruch);
     if (!antwort)
         co_return std::nullopt;
     const auto json = parseJson(*antwort);
@@ -263,11 +268,12 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, 
     co_return textWert(it->front(), "text");
 }
 
-QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QString text, QString quelle, QString ziel)
+QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QString text, QString quelle, QString ziel,
+                                                                           QPointer<AnfrageAbbruch> abbruch)
 {
     QPointer<MlTranslator> self(this);
     co_await _keysSicherstellen();
-    if (!self)
+    if (!self || (abbruch && abbruch->istAbgebrochen()))
         co_return std::nullopt;
     QNetworkRequest request(adresseMitPfad(_endpunkte.libreTranslate, QStringLiteral("/translate")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -277,7 +283,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QStri
     anfrage["target"] = toStd(ziel);
     anfrage["api_key"] = toStd(_libreApiKey);
     const auto antwort = co_await antwortMitStatus200(_netz.post(request, dumpJson(anfrage).toUtf8()),
-                                                      _zeitlimits.libreTranslate, maxAntwortBytes);
+                                                      _zeitlimits.libreTranslate, maxAntwortBytes, abbruch);
     if (!antwort)
         co_return std::nullopt;
     const auto json = parseJson(*antwort);
@@ -286,7 +292,8 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QStri
     co_return textWert(*json, "translatedText");
 }
 
-QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString text, QString quelle, QString ziel)
+QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString text, QString quelle, QString ziel,
+                                                                     QPointer<AnfrageAbbruch> abbruch)
 {
     QUrl url = adresseMitPfad(_endpunkte.myMemory, QStringLiteral("/get"));
     // Both values in URL component encoding; the pair's "|" goes as "%7C".
@@ -295,7 +302,8 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString tex
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     if (!url.isValid())
         co_return std::nullopt;
-    const auto antwort = co_await antwortMitStatus200(_netz.get(QNetworkRequest(url)), _zeitlimits.myMemory, maxAntwortBytes);
+    const auto antwort = co_await antwortMitStatus200(_netz.get(QNetworkRequest(url)), _zeitlimits.myMemory,
+                                                      maxAntwortBytes, abbruch);
     if (!antwort)
         co_return std::nullopt;
     const auto json = parseJson(*antwort);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/http_antwort.h"
 #include "core/translate/uebersetzer_typ.h"
 
 #include <QCoro/QCoroTask>
@@ -89,9 +90,12 @@ public:
     UebersetzerTyp aktuellerUebersetzer() const { return _aktuellerUebersetzer; }
 
     // German `text` in language `zielSprache`; the text itself for an empty text or target "de".
-    QCoro::Task<std::optional<QString>> translate(QString text, QString zielSprache);
+    // With `abbruch`, its abbrechen() ends the request at once with none.
+    QCoro::Task<std::optional<QString>> translate(QString text, QString zielSprache,
+                                                  QPointer<AnfrageAbbruch> abbruch = {});
     // `text` in language `quellSprache` in German; the text itself for an empty text or source "de".
-    QCoro::Task<std::optional<QString>> translateToGerman(QString text, QString quellSprache);
+    QCoro::Task<std::optional<QString>> translateToGerman(QString text, QString quellSprache,
+                                                          QPointer<AnfrageAbbruch> abbruch = {});
 
     // The cache key of a translation of `text` from `quelle` into `ziel`: "de_pl_Milch".
     static QString cacheKey(const QString& quelle, const QString& ziel, const QString& text);
@@ -114,10 +118,14 @@ public:
     bool apiKeysBleibenErhalten() const;
 
 private:
-    QCoro::Task<std::optional<QString>> _uebersetze(QString text, QString quelle, QString ziel);
-    QCoro::Task<std::optional<QString>> _translateDeepL(QString text, QString quelle, QString ziel);
-    QCoro::Task<std::optional<QString>> _translateLibreTranslate(QString text, QString quelle, QString ziel);
-    QCoro::Task<std::optional<QString>> _translateMyMemory(QString text, QString quelle, QString ziel);
+    QCoro::Task<std::optional<QString>> _uebersetze(QString text, QString quelle, QString ziel,
+                                                    QPointer<AnfrageAbbruch> abbruch);
+    QCoro::Task<std::optional<QString>> _translateDeepL(QString text, QString quelle, QString ziel,
+                                                        QPointer<AnfrageAbbruch> abbruch);
+    QCoro::Task<std::optional<QString>> _translateLibreTranslate(QString text, QString quelle, QString ziel,
+                                                                 QPointer<AnfrageAbbruch> abbruch);
+    QCoro::Task<std::optional<QString>> _translateMyMemory(QString text, QString quelle, QString ziel,
+                                                           QPointer<AnfrageAbbruch> abbruch);
     QCoro::Task<QString> _ladeKey(QString name);
     QCoro::Task<> _keysSicherstellen();
     QString _deeplPlatzhalter() const;

@@ -115,6 +115,7 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     dienste.notifier = _nachrichten;
     dienste.prompts = _prompts.get();
     dienste.seiten = _seiten.get();
+    dienste.kategorieEditor = [this](KategorieEditorEingabe eingabe) { return _seiten->kategorieEditor(std::move(eingabe)); };
     dienste.wakeLock = _optionen.wakeLock;
     _browser = std::make_unique<DesktopBrowser>();
     if (_optionen.netz && !_optionen.updateServer.isEmpty()) {
@@ -802,6 +803,8 @@ void KorblyPage::menueAktion(const QString& aktion)
         _state->_supermaerkteVerwalten();
     else if (aktion == QLatin1String("einstellungen"))
         _state->_einstellungenOeffnen();
+    else if (aktion == QLatin1String("kategorien"))
+        _state->_kategorienVerwalten();
     else
         nochNichtVerfuegbar(); // pages that come with later work
 }

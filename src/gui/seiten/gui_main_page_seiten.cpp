@@ -3,8 +3,11 @@
 #include "gui/seiten/artikel_bearbeiten_seite.h"
 #include "gui/seiten/artikel_hinzufuegen_seite.h"
 #include "gui/seiten/artikel_suche_page.h"
+#include "core/translate/ml_translator.h"
 #include "gui/seiten/bild_auswahl.h"
 #include "gui/seiten/notizbuch/notizbuch_page.h"
+#include "gui/seiten/kategorie/kategorie_seite.h"
+#include "gui/seiten/kategorie_verwaltung/kategorien_verwaltung_page.h"
 #include "gui/seiten/seite.h"
 #include "gui/seiten/einstellungen/einstellungen_page.h"
 #include "gui/seiten/supermarkt_verwaltung/supermaerkte_verwaltung_page.h"
@@ -84,6 +87,26 @@ QCoro::Task<> GuiMainPageSeiten::einstellungenOeffnen()
     if (!_stapel)
         co_return;
     auto* seite = new EinstellungenPage(_einstellungen, MlTranslator::instance(), _notifier);
+    co_await _stapel->zeigeUndWarte(seite);
+}
+
+QCoro::Task<std::optional<Kategorie>> GuiMainPageSeiten::kategorieEditor(KategorieEditorEingabe eingabe)
+{
+    if (!_stapel)
+        co_return std::nullopt;
+    auto ergebnis = std::make_shared<std::optional<Kategorie>>();
+    auto* seite = new KategorieSeite(std::move(eingabe), _notifier, MlTranslator::instance(),
+                                     [ergebnis](const Kategorie& k) { *ergebnis = k; }, &_einstellungen, _internetPruefung);
+    co_await _stapel->zeigeUndWarte(seite);
+    co_return *ergebnis;
+}
+
+QCoro::Task<> GuiMainPageSeiten::kategorienVerwalten(KategorienVerwaltungKontext kontext)
+{
+    if (!_stapel)
+        co_return;
+    auto* seite = new KategorienVerwaltungPage(std::move(kontext), _notifier,
+                                               [this](KategorieEditorEingabe e) { return kategorieEditor(std::move(e)); });
     co_await _stapel->zeigeUndWarte(seite);
 }
 

@@ -31,6 +31,11 @@ public:
     QCoro::Task<> notizbuch(NotizbuchKontext kontext) override;
     QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext kontext) override;
     QCoro::Task<> einstellungenOeffnen() override;
+    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext kontext) override;
+    // The category editor page; answers the saved category, none when it was left without saving.
+    QCoro::Task<std::optional<Kategorie>> kategorieEditor(KategorieEditorEingabe eingabe);
+    // The connection check of the category editor (tests set their own; none: the real one).
+    void setInternetPruefung(std::function<QCoro::Task<bool>()> pruefung) { _internetPruefung = std::move(pruefung); }
 
 private:
     QPointer<SeitenStapel> _stapel;
@@ -39,6 +44,7 @@ private:
     std::unique_ptr<BildAuswahl> _eigeneBildAuswahl;
     BildAuswahl* _bildAuswahl = nullptr;
     std::unique_ptr<GuiSupermarktVerwaltungPrompts> _supermarktPrompts;
+    std::function<QCoro::Task<bool>()> _internetPruefung;
 };
 
 } // namespace korbly

@@ -39,6 +39,8 @@ public:
 public Q_SLOTS:
     // Leaves the page; it is removed from the window soon after.
     void schliessen();
+    // The back button and Escape: leaves the page (a page with unsaved changes asks first).
+    virtual void zurueck() { schliessen(); }
 
 Q_SIGNALS:
     void geschlossen();
@@ -46,9 +48,6 @@ Q_SIGNALS:
 protected:
     // Escape (or Back) was pressed; true when the page used it itself, so that it does not close.
     virtual bool escapeAbfangen() { return false; }
-    // The back button, Escape and the back key: leaves the page. A page with input that would be
-    // lost asks first.
-    virtual void zurueck() { schliessen(); }
 
 private:
     QLabel* _titel;
