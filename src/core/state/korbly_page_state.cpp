@@ -5,6 +5,7 @@
 #include "core/platform/wake_lock.h"
 #include "core/settings/einstellungen.h"
 #include "core/models/artikel_liste_lesen.h"
+#include "core/models/bilder_karte.h"
 #include "core/store/preference_store.h"
 #include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
@@ -409,27 +410,18 @@ void KorblyPageState::ladeBilder(QStringList& unlesbar)
     const auto text = _dienste.store->getString(schluesselBilder);
     if (!text)
         return;
-    const auto json = parseJson(*text);
-    if (!json || !json->is_object()) {
+    auto bilder = leseBilderKarte(*text);
+    if (!bilder) {
         // The map keeps its content; the stored text is preserved before a save can replace it.
         unlesbar << sichereUnlesbarenWert(*_dienste.store, schluesselBilder, *text);
         return;
     }
-    QHash<QString, QString> bilder;
-    bilder.reserve(static_cast<qsizetype>(json->size()));
-    for (auto it = json->begin(); it != json->end(); ++it) {
-        const Json& v = it.value();
-        bilder.insert(fromStd(it.key()), v.is_string() ? fromStd(v.get_ref<const std::string&>()) : fromStd(v.dump()));
-    }
-    _standardProdukteBilder = std::move(bilder);
+    _standardProdukteBilder = std::move(*bilder);
 }
 
 QCoro::Task<> KorblyPageState::_speichereStandardProdukteBilder()
 {
-    Json obj = Json::object();
-    for (auto it = _standardProdukteBilder.cbegin(); it != _standardProdukteBilder.cend(); ++it)
-        obj[toStd(it.key())] = toStd(it.value());
-    _dienste.store->setString(schluesselBilder, dumpJson(obj));
+    _dienste.store->setString(schluesselBilder, schreibeBilderKarte(_standardProdukteBilder));
     co_return;
 }
 

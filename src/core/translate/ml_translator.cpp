@@ -53,6 +53,39 @@ std::optional<QString> textWert(const Json& objekt, const char* key)
 
 } // namespace
 
+std::optional<QString> leseDeeplAntwort(const QByteArray& body)
+{
+    const auto json = parseJson(body);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    const auto it = json->find("translations");
+    if (it == json->end() || !it->is_array() || it->empty())
+        return std::nullopt;
+    return textWert(it->front(), "text");
+}
+
+std::optional<QString> leseLibreTranslateAntwort(const QByteArray& body)
+{
+    const auto json = parseJson(body);
+    if (!json)
+        return std::nullopt;
+    return textWert(*json, "translatedText");
+}
+
+std::optional<QString> leseMyMemoryAntwort(const QByteArray& body)
+{
+    const auto json = parseJson(body);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    const auto daten = json->find("responseData");
+    if (daten == json->end())
+        return std::nullopt;
+    auto uebersetzt = textWert(*daten, "translatedText");
+    if (!uebersetzt || uebersetzt->isEmpty())
+        return std::nullopt;
+    return uebersetzt;
+}
+
 MlTranslator::MlTranslator(PreferenceStore& prefs, CredentialStore& credentials, QNetworkAccessManager& netz,
                            UebersetzerEndpunkte endpunkte, UebersetzerZeitlimits zeitlimits, QObject* parent)
     : QObject(parent)
@@ -219,13 +252,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, 
     const auto antwort = co_await antwortMitStatus200(_netz.post(request, body), _zeitlimits.deepl, maxAntwortBytes);
     if (!antwort)
         co_return std::nullopt;
-    const auto json = parseJson(*antwort);
-    if (!json || !json->is_object())
-        co_return std::nullopt;
-    const auto it = json->find("translations");
-    if (it == json->end() || !it->is_array() || it->empty())
-        co_return std::nullopt;
-    co_return textWert(it->front(), "text");
+    co_return leseDeeplAntwort(*antwort);
 }
 
 QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QString text, QString quelle, QString ziel)
@@ -241,10 +268,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QStri
                                                       _zeitlimits.libreTranslate, maxAntwortBytes);
     if (!antwort)
         co_return std::nullopt;
-    const auto json = parseJson(*antwort);
-    if (!json)
-        co_return std::nullopt;
-    co_return textWert(*json, "translatedText");
+    co_return leseLibreTranslateAntwort(*antwort);
 }
 
 QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString text, QString quelle, QString ziel)
@@ -259,16 +283,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString tex
     const auto antwort = co_await antwortMitStatus200(_netz.get(QNetworkRequest(url)), _zeitlimits.myMemory, maxAntwortBytes);
     if (!antwort)
         co_return std::nullopt;
-    const auto json = parseJson(*antwort);
-    if (!json || !json->is_object())
-        co_return std::nullopt;
-    const auto daten = json->find("responseData");
-    if (daten == json->end())
-        co_return std::nullopt;
-    const auto uebersetzt = textWert(*daten, "translatedText");
-    if (!uebersetzt || uebersetzt->isEmpty())
-        co_return std::nullopt;
-    co_return uebersetzt;
+    co_return leseMyMemoryAntwort(*antwort);
 }
 
 } // namespace korbly
