@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages korbly needs (idempotent), then configures and builds.
+# (clang 14 and its runtime are for the fuzz build of scripts/setup-checks.sh.)
 # Usage: scripts/setup.sh [build-dir]   (run as root, or with sudo available)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-dejavu-core
   dbus dbus-x11 gnome-keyring libsecret-tools
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -4,8 +4,10 @@
 # Starts a Secret Service (gnome-keyring-daemon) on that session bus, with its keyring files and
 # control socket in a temporary folder and its "login" collection created and unlocked, so the
 # credential-store tests can store keys without a password prompt. It ends with the session bus.
+# Usage: test-session.sh build-dir [sanitizer-build-dir]
 set -euo pipefail
 build="$1"
+asan_build="${2:-}"
 export QT_QPA_PLATFORM=offscreen
 
 keyring_home="$(mktemp -d "${TMPDIR:-/tmp}/korbly-keyring-XXXXXX")"
@@ -51,3 +53,7 @@ else
 fi
 
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+if [ -n "$asan_build" ]; then
+  source "$(dirname "${BASH_SOURCE[0]}")/sanitizer-env.sh"
+  ctest --test-dir "$asan_build" --output-on-failure -j"$(nproc)"
+fi

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <cmath>
+#include <functional>
+
 using namespace korbly;
 
 namespace {
@@ -50,6 +55,15 @@ TEST(ArtikelListeLesen, GivesExactlyWhatTheTreeReaderGives)
         R"([{"id":"a","name":"A","unbekannt":{"tief":[1,{"id":"x"},[null]]},"auch":[{"name":"y"}],"zahl":1.5}])",
         R"([{"id":"a","name":"A","name":"B","id":"c"},{"id":"d","name":"D","id":null}])", // duplicate keys: last wins
         R"([{"id":"a","name":"A","nameTranslations":{"pl":"X"},"nameTranslations":{"en":"Y"}}])",
+        // A repeated key whose earlier value has the wrong type: the last value decides.
+        R"([{"id":"a","name":"A","anzahl":"x","anzahl":1},{"id":"b","name":"B","anzahl":1,"anzahl":"x"}])",
+        R"([{"id":"a","name":"A","menge":[1],"menge":2},{"id":"b","name":"B","istErledigt":{},"istErledigt":true}])",
+        R"([{"id":1,"id":"a","name":"A"},{"id":"b","name":"B","einheit":99,"einheit":2,"farbe":1,"farbe":null}])",
+        R"([{"id":"a","name":"A","nameTranslations":{"pl":1,"pl":"x"}},{"id":"b","name":"B","nameTranslations":{"pl":"x","pl":1}}])",
+        R"([{"id":"a","name":"A","nameTranslations":{"pl":{"x":1},"pl":"y","en":["z"]}}])",
+        R"([{"id":"a","name":"A","nameTranslations":{"pl":1},"nameTranslations":{"en":"y"}}])",
+        R"([{"id":"a","name":"A","nameTranslations":"x","nameTranslations":null}])",
+        R"([{"id":"a","name":"A","menge":-0,"preis":-0.0},{"id":"b","name":"B","preis":-0e5}])",
         R"([1,"text",null,true,[{"id":"a","name":"A"}],{"id":"b","name":"B"}])", // elements that are no objects
         R"([{"id":"a","name":"A \"zitiert\" \u00e4 \ud83d\ude00 \n"}])",
         R"({"id":"a","name":"A"})",   // not an array
@@ -67,6 +81,49 @@ TEST(ArtikelListeLesen, GivesExactlyWhatTheTreeReaderGives)
         const auto direkt = leseArtikelListe(text, fehlerhaftDirekt);
         EXPECT_EQ(fehlerhaftDirekt, fehlerhaftBaum) << fall;
         EXPECT_EQ(KorblyPageState::alsJsonArray(direkt), KorblyPageState::alsJsonArray(baum)) << fall;
+    }
+}
+
+TEST(ArtikelListeLesen, StoredListsThatSplitTheReadersAreReadAlike)
+{
+    // Stored lists on which the list reader and the JSON library once disagreed: a repeated key
+    // whose first value has the wrong type (the last value wins), and "-0" (plain zero).
+    struct Fall
+    {
+        const char* datei;
+        qsizetype artikel;
+        std::function<void(const RavivavIvez&)> pruefe;
+    };
+    const Fall faelle[] = {
+        {"list-duplicate-key-sax-vs-tree.json", 1, [](const RavivavIvez& a) { EXPECT_EQ(a.anzahl, 1); }},
+        {"list-negative-zero-fast-vs-json.json", 1,
+         [](const RavivavIvez& a) {
+             ASSERT_TRUE(a.preis);
+             EXPECT_EQ(*a.preis, 0.0);
+             EXPECT_FALSE(std::signbit(*a.preis));
+         }},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.datei);
+        QFile datei(QStringLiteral(KORBLY_TEST_FIXTURES "/") + QString::fromLatin1(fall.datei));
+        ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+        const QByteArray text = datei.readAll().trimmed();
+        bool fehlerhaftBaum = true;
+        const auto baum = ueberBaum(text, fehlerhaftBaum);
+        EXPECT_FALSE(fehlerhaftBaum);
+        ASSERT_EQ(baum.size(), fall.artikel);
+        fall.pruefe(baum[0]);
+        const std::optional<QList<RavivavIvez>> schnell = leseArtikelListeSchnell(text);
+        bool fehlerhaft = true;
+        const auto allgemein = leseArtikelListeAllgemein(text, fehlerhaft);
+        EXPECT_FALSE(fehlerhaft);
+        for (const auto& gelesen : {std::optional(leseArtikelListe(text, fehlerhaft)), schnell, std::optional(allgemein)}) {
+            if (!gelesen)
+                continue; // the fast path may decline
+            ASSERT_EQ(gelesen->size(), fall.artikel);
+            fall.pruefe(gelesen->at(0));
+            EXPECT_EQ(KorblyPageState::alsJsonArray(*gelesen), KorblyPageState::alsJsonArray(baum));
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
 #include <QTimeZone>
 #include <QUuid>
@@ -370,6 +371,9 @@ TEST(DatumTexte, ReadWithAndWithoutZone)
         {"2024-03-05T17:04:09.123Z", QDateTime(tag, QTime(17, 4, 9, 123), QTimeZone::utc())},
         {"2024-03-05T17:04:09+01:00", QDateTime(tag, QTime(16, 4, 9), QTimeZone::utc())},
         {"2024-03-05T17:04:09.000-0230", QDateTime(tag, QTime(19, 34, 9), QTimeZone::utc())},
+        // Offsets beyond the ±14 h of real zones, up to what the format allows.
+        {"2024-03-05T17:04:09+23:59", QDateTime(tag.addDays(-1), QTime(17, 5, 9), QTimeZone::utc())},
+        {"2024-03-05T02:03-20:00", QDateTime(tag, QTime(22, 3), QTimeZone::utc())},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.text);
@@ -430,6 +434,29 @@ TEST(DatumTexte, LocalTimeSkippedBySummerTimeStillMakesAReadableNotebook)
     ASSERT_TRUE(b);
     // Written and read again, the notebook stays readable.
     EXPECT_TRUE(Notizbuch::fromJsonString(b->toJsonString()));
+}
+
+TEST(DatumTexte, NotebookWithAnOffsetBeyondFourteenHoursStaysReadable)
+{
+    // A stored notebook list whose note was dated with an offset of −20:00, read where summer time
+    // applies: it is read, written back with a valid date, and read again as the same moment.
+    MitZeitzone berlin("Europe/Berlin");
+    QFile datei(QStringLiteral(KORBLY_TEST_FIXTURES "/notizbuch-offset-beyond-14h-Europe-Berlin.json"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const auto liste = parseJson(datei.readAll());
+    ASSERT_TRUE(liste && liste->is_array() && liste->size() == 1);
+    const auto b = Notizbuch::fromJson(liste->front());
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->notizen.size(), 1);
+    const QDateTime erwartet(QDate(2024, 3, 31), QTime(22, 3), QTimeZone::utc());
+    EXPECT_EQ(b->notizen[0].erstelltAm.toMSecsSinceEpoch(), erwartet.toMSecsSinceEpoch());
+
+    const QString geschrieben = b->toJsonString();
+    EXPECT_FALSE(geschrieben.contains(QStringLiteral("\"erstelltAm\":\"\""))) << geschrieben.toStdString();
+    const auto wieder = Notizbuch::fromJsonString(geschrieben);
+    ASSERT_TRUE(wieder) << geschrieben.toStdString();
+    ASSERT_EQ(wieder->notizen.size(), 1);
+    EXPECT_EQ(wieder->notizen[0].erstelltAm.toMSecsSinceEpoch(), erwartet.toMSecsSinceEpoch());
 }
 
 // ---------------------------------------------------------------------------------------------

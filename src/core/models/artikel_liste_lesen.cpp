@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <set>
 #include <cmath>
 #include <string_view>
 #include <limits>
@@ -50,7 +51,8 @@ public:
     bool fehlerhaft = false;
     bool keinArray = false;
 
-    // Values of one article as read (a later duplicate key replaces an earlier value).
+    // Values of one article as read. A later duplicate key replaces an earlier value, also one of
+    // the wrong type, as in the JSON library's tree: so a field's fault is kept per field.
     struct Werte
     {
         std::optional<QString> id, name, bemerkung, kategorie, farbe, fotoPath;
@@ -58,13 +60,16 @@ public:
         std::optional<qint64> anzahl, einheit;
         std::optional<double> menge, preis;
         std::optional<bool> istErledigt;
-        bool kaputt = false;
+        std::uint32_t falscheFelder = 0; // one bit per Feld whose last value has the wrong type
+        std::set<std::string> falscheUebersetzungen; // keys in "nameTranslations" whose last value is no text
+        bool kaputt() const { return falscheFelder != 0; }
     };
 
     bool null()
     {
         return wert([&](Feld f) {
             // Null means "absent" for every key.
+            richtig(f);
             switch (f) {
             case Feld::id: _w.id.reset(); break;
             case Feld::name: _w.name.reset(); break;
@@ -85,10 +90,12 @@ public:
     bool boolean(bool b)
     {
         return wert([&](Feld f) {
-            if (f == Feld::istErledigt)
+            if (f == Feld::istErledigt) {
                 _w.istErledigt = b;
-            else if (f != Feld::keins)
-                _w.kaputt = true;
+                richtig(f);
+            } else {
+                falsch(f);
+            }
         });
     }
     bool number_integer(std::int64_t n) { return ganzzahl(n); }
@@ -98,8 +105,8 @@ public:
             return wert([&](Feld f) {
                 if (f == Feld::menge || f == Feld::preis)
                     zahlSetzen(f, static_cast<double>(n));
-                else if (f != Feld::keins)
-                    _w.kaputt = true;
+                else
+                    falsch(f);
             });
         return ganzzahl(static_cast<qint64>(n));
     }
@@ -108,14 +115,15 @@ public:
         return wert([&](Feld f) {
             if (f == Feld::menge || f == Feld::preis)
                 zahlSetzen(f, d);
-            else if (f != Feld::keins)
-                _w.kaputt = true;
+            else
+                falsch(f);
         });
     }
     bool string(std::string& s)
     {
         if (_tiefe == 3 && _skip == 0) { // a value inside "nameTranslations"
             _w.nameTranslations->insert(fromStd(_uebersetzungsKey), fromStd(s));
+            _w.falscheUebersetzungen.erase(_uebersetzungsKey);
             return true;
         }
         return wert([&](Feld f) {
@@ -128,11 +136,12 @@ public:
             case Feld::farbe: _w.farbe = text; break;
             case Feld::fotoPath: _w.fotoPath = text; break;
             case Feld::keins: break;
-            default: _w.kaputt = true;
+            default: falsch(f); return;
             }
+            richtig(f);
         });
     }
-    bool binary(nlohmann::json::binary_t&) { return wert([&](Feld f) { _w.kaputt = _w.kaputt || f != Feld::keins; }); }
+    bool binary(nlohmann::json::binary_t&) { return wert([&](Feld f) { falsch(f); }); }
 
     bool start_object(std::size_t)
     {
@@ -152,16 +161,16 @@ public:
         if (_tiefe == 2) {
             if (_feld == Feld::nameTranslations) {
                 _w.nameTranslations = QMap<QString, QString>{};
+                _w.falscheUebersetzungen.clear();
                 _tiefe = 3;
             } else {
-                if (_feld != Feld::keins)
-                    _w.kaputt = true;
+                falsch(_feld);
                 _skip = 1;
             }
             return true;
         }
         // An object inside "nameTranslations": not a text.
-        _w.kaputt = true;
+        falscheUebersetzung();
         _skip = 1;
         return true;
     }
@@ -183,6 +192,10 @@ public:
         }
         if (_tiefe == 3) {
             _tiefe = 2;
+            if (_w.falscheUebersetzungen.empty())
+                richtig(Feld::nameTranslations);
+            else
+                falsch(Feld::nameTranslations);
             return true;
         }
         if (_tiefe == 2) {
@@ -207,8 +220,10 @@ public:
             return true;
         }
         // An array as a field value (or inside "nameTranslations"): a wrong type unless the key is unknown.
-        if (_tiefe == 3 || _feld != Feld::keins)
-            _w.kaputt = true;
+        if (_tiefe == 3)
+            falscheUebersetzung();
+        else
+            falsch(_feld);
         _skip = 1;
         return true;
     }
@@ -239,7 +254,7 @@ private:
             return true;
         }
         if (_tiefe == 3) { // only texts inside "nameTranslations"; null or any other value is a failure
-            _w.kaputt = true;
+            falscheUebersetzung();
             return true;
         }
         setzen(_feld);
@@ -252,19 +267,31 @@ private:
             case Feld::anzahl: _w.anzahl = n; break;
             case Feld::einheit: _w.einheit = n; break;
             case Feld::menge:
-            case Feld::preis: zahlSetzen(f, static_cast<double>(n)); break;
+            case Feld::preis: zahlSetzen(f, static_cast<double>(n)); return;
             case Feld::keins: break;
-            default: _w.kaputt = true;
+            default: falsch(f); return;
             }
+            richtig(f);
         });
     }
     void zahlSetzen(Feld f, double d)
     {
         (f == Feld::menge ? _w.menge : _w.preis) = d;
+        richtig(f);
+    }
+    // The last value of field `f` has the right type (or is null), or has the wrong one.
+    void richtig(Feld f) { _w.falscheFelder &= ~bit(f); }
+    void falsch(Feld f) { _w.falscheFelder |= bit(f); }
+    static std::uint32_t bit(Feld f) { return f == Feld::keins ? 0u : 1u << static_cast<int>(f); }
+    // The current key inside "nameTranslations" holds something other than a text.
+    void falscheUebersetzung()
+    {
+        _w.nameTranslations->remove(fromStd(_uebersetzungsKey));
+        _w.falscheUebersetzungen.insert(_uebersetzungsKey);
     }
     void abschliessen()
     {
-        if (_w.kaputt || !_w.id || !_w.name) {
+        if (_w.kaputt() || !_w.id || !_w.name) {
             fehlerhaft = true;
             return;
         }
@@ -587,6 +614,7 @@ private:
         const char* q = ganzzahlTeil();
         if (!q)
             return false;
+        const char* ganzEnde = q;
         if (q < _ende && *q == '.') {
             ++q;
             const char* bruch = q;
@@ -609,6 +637,10 @@ private:
         const auto r = std::from_chars(_p, q, wert);
         if (r.ec != std::errc() || r.ptr != q || !std::isfinite(wert))
             return false;
+        // A number without fraction or exponent is an integer to the JSON library, and "-0" is then
+        // plain 0: read it as +0.0 as well ("-0.0" stays −0.0 in both).
+        if (q == ganzEnde && wert == 0)
+            wert = 0.0;
         _p = q;
         out = wert;
         return true;

@@ -1,7 +1,6 @@
 #include "core/models/datum.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 namespace korbly {
 
@@ -30,6 +29,15 @@ std::optional<QDateTime> datumAusText(const QString& text)
     if (!time.isValid())
         return std::nullopt;
 
+    // The time read with `offset` seconds east of UTC, in local time. Computed from UTC rather than
+    // through a zone of that offset: zones exist only up to ±14 h, the date format allows ±23:59.
+    const auto mitOffset = [&](int offset) -> std::optional<QDateTime> {
+        const QDateTime t = QDateTime(date, time, Qt::UTC).addSecs(-offset).toLocalTime();
+        if (!t.isValid())
+            return std::nullopt;
+        return t;
+    };
+
     const QString zone = m.captured(8);
     if (zone.isEmpty()) {
         const QDateTime lokal(date, time);
@@ -38,8 +46,7 @@ std::optional<QDateTime> datumAusText(const QString& text)
         // A local time that the clock skips when summer time begins: read it with the offset in
         // force before the change, which moves it forward by the skipped span (02:30 → 03:30).
         const QDateTime vortag(date.addDays(-1), time);
-        const int vorher = vortag.isValid() ? vortag.offsetFromUtc() : 0;
-        return QDateTime(date, time, QTimeZone(vorher)).toLocalTime();
+        return mitOffset(vortag.isValid() ? vortag.offsetFromUtc() : 0);
     }
     int offset = 0;
     if (zone != QLatin1String("Z") && zone != QLatin1String("z")) {
@@ -52,7 +59,7 @@ std::optional<QDateTime> datumAusText(const QString& text)
             return std::nullopt;
         offset = sign * (h * 3600 + mi * 60);
     }
-    return QDateTime(date, time, QTimeZone(offset)).toLocalTime();
+    return mitOffset(offset);
 }
 
 } // namespace korbly

@@ -15,6 +15,7 @@ struct StandardProduktEintrag
 {
     QString kategorie;
     QStringList produkte;
+    bool operator==(const StandardProduktEintrag&) const = default;
 };
 
 // Category name → its standard products, in table order. Mutable during a run (the list import adds

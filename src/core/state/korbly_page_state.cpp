@@ -5,6 +5,7 @@
 #include "core/platform/wake_lock.h"
 #include "core/settings/einstellungen.h"
 #include "core/models/artikel_liste_lesen.h"
+#include "core/models/bilder_karte.h"
 #include "core/store/preference_store.h"
 #include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
@@ -564,27 +565,18 @@ void KorblyPageState::ladeBilder(QStringList& unlesbar)
         return;
     if (!gespeichert->gueltig)
         meldeUnlesbar(*_dienste.store, schluesselBilder, gespeichert->text, unlesbar);
-    const auto json = parseJson(gespeichert->text);
-    if (!json || !json->is_object()) {
+    auto bilder = leseBilderKarte(gespeichert->text);
+    if (!bilder) {
         // The map keeps its content; the stored value is preserved before a save can replace it.
         meldeUnlesbar(*_dienste.store, schluesselBilder, gespeichert->text, unlesbar);
         return;
     }
-    QHash<QString, QString> bilder;
-    bilder.reserve(static_cast<qsizetype>(json->size()));
-    for (auto it = json->begin(); it != json->end(); ++it) {
-        const Json& v = it.value();
-        bilder.insert(fromStd(it.key()), v.is_string() ? fromStd(v.get_ref<const std::string&>()) : fromStd(v.dump()));
-    }
-    _standardProdukteBilder = std::move(bilder);
+    _standardProdukteBilder = std::move(*bilder);
 }
 
 QCoro::Task<> KorblyPageState::_speichereStandardProdukteBilder()
 {
-    Json obj = Json::object();
-    for (auto it = _standardProdukteBilder.cbegin(); it != _standardProdukteBilder.cend(); ++it)
-        obj[toStd(it.key())] = toStd(it.value());
-    schreibe(schluesselBilder, dumpJson(obj).toUtf8());
+    schreibe(schluesselBilder, schreibeBilderKarte(_standardProdukteBilder).toUtf8());
     co_return;
 }
 

@@ -54,6 +54,39 @@ std::optional<QString> textWert(const Json& objekt, const char* key)
 
 } // namespace
 
+std::optional<QString> leseDeeplAntwort(const QByteArray& body)
+{
+    const auto json = parseJson(body);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    const auto it = json->find("translations");
+    if (it == json->end() || !it->is_array() || it->empty())
+        return std::nullopt;
+    return textWert(it->front(), "text");
+}
+
+std::optional<QString> leseLibreTranslateAntwort(const QByteArray& body)
+{
+    const auto json = parseJson(body);
+    if (!json)
+        return std::nullopt;
+    return textWert(*json, "translatedText");
+}
+
+std::optional<QString> leseMyMemoryAntwort(const QByteArray& body)
+{
+    const auto json = parseJson(body);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    const auto daten = json->find("responseData");
+    if (daten == json->end())
+        return std::nullopt;
+    auto uebersetzt = textWert(*daten, "translatedText");
+    if (!uebersetzt || uebersetzt->isEmpty())
+        return std::nullopt;
+    return uebersetzt;
+}
+
 MlTranslator::MlTranslator(PreferenceStore& prefs, CredentialStore& credentials, QNetworkAccessManager& netz,
                            UebersetzerEndpunkte endpunkte, UebersetzerZeitlimits zeitlimits, QObject* parent)
     : QObject(parent)
@@ -259,13 +292,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateDeepL(QString text, 
                                                       abbruch);
     if (!antwort)
         co_return std::nullopt;
-    const auto json = parseJson(*antwort);
-    if (!json || !json->is_object())
-        co_return std::nullopt;
-    const auto it = json->find("translations");
-    if (it == json->end() || !it->is_array() || it->empty())
-        co_return std::nullopt;
-    co_return textWert(it->front(), "text");
+    co_return leseDeeplAntwort(*antwort);
 }
 
 QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QString text, QString quelle, QString ziel,
@@ -286,10 +313,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateLibreTranslate(QStri
                                                       _zeitlimits.libreTranslate, maxAntwortBytes, abbruch);
     if (!antwort)
         co_return std::nullopt;
-    const auto json = parseJson(*antwort);
-    if (!json)
-        co_return std::nullopt;
-    co_return textWert(*json, "translatedText");
+    co_return leseLibreTranslateAntwort(*antwort);
 }
 
 QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString text, QString quelle, QString ziel,
@@ -306,16 +330,7 @@ QCoro::Task<std::optional<QString>> MlTranslator::_translateMyMemory(QString tex
                                                       maxAntwortBytes, abbruch);
     if (!antwort)
         co_return std::nullopt;
-    const auto json = parseJson(*antwort);
-    if (!json || !json->is_object())
-        co_return std::nullopt;
-    const auto daten = json->find("responseData");
-    if (daten == json->end())
-        co_return std::nullopt;
-    const auto uebersetzt = textWert(*daten, "translatedText");
-    if (!uebersetzt || uebersetzt->isEmpty())
-        co_return std::nullopt;
-    co_return uebersetzt;
+    co_return leseMyMemoryAntwort(*antwort);
 }
 
 } // namespace korbly

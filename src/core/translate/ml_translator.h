@@ -3,6 +3,7 @@
 #include "core/platform/http_antwort.h"
 #include "core/translate/uebersetzer_typ.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -35,6 +36,13 @@ struct UebersetzerZeitlimits
     std::chrono::milliseconds libreTranslate{15000};
     std::chrono::milliseconds myMemory{10000};
 };
+
+// The translated text in a reply body of each service: DeepL's "translations"[0]."text",
+// LibreTranslate's "translatedText", MyMemory's "responseData"."translatedText" (not empty). None when
+// the body is not JSON of that shape.
+std::optional<QString> leseDeeplAntwort(const QByteArray& body);
+std::optional<QString> leseLibreTranslateAntwort(const QByteArray& body);
+std::optional<QString> leseMyMemoryAntwort(const QByteArray& body);
 
 // Online translation of single names and short texts between German and the other data languages
 // through MyMemory (the default, no key), DeepL (free API, key) or LibreTranslate (key optional).

@@ -1,0 +1,11 @@
+// The stored notebooks ("notizbuecher"), read in a zone with summer time: every record read is
+// written back and read again as the same record.
+
+#include "fuzz_hilfen.h"
+
+#include "core/models/notizbuch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
+{
+    return korbly::fuzz::pruefeDatensatzListe<korbly::Notizbuch>(daten, groesse);
+}

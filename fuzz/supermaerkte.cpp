@@ -1,0 +1,11 @@
+// The stored supermarkets ("supermaerkte"): every record read is written back and
+// read again as the same record.
+
+#include "fuzz_hilfen.h"
+
+#include "core/models/supermarkt.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
+{
+    return korbly::fuzz::pruefeDatensatzListe<korbly::Supermarkt>(daten, groesse);
+}
