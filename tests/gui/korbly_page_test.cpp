@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBuffer>
 #include <QPainter>
 #include <QApplication>
@@ -653,4 +654,18 @@ TEST_F(KorblyPageTest, SupermarketChipRowScrollsByWheelAndFocusWithoutAClassicSc
     const QRect sichtbar(leiste->widget()->mapFrom(leiste->viewport(), QPoint(0, 0)), leiste->viewport()->size());
     EXPECT_TRUE(sichtbar.contains(letzter->geometry())) << "the focused chip is out of view";
     EXPECT_FALSE(leiste->mehrRechts());
+}
+
+TEST_F(KorblyPageTest, MessageBarIsReadWithItsTextByScreenReaders)
+{
+    starte();
+    state()._artikelHinzufuegen("Milch", QString("Milchprodukte"));
+    EXPECT_FALSE(state()._artikelHinzufuegen("Milch", QString("Milchprodukte"))); // "Milch" bereits in der Liste
+    QCoreApplication::processEvents();
+    QLabel* leiste = nachricht();
+    ASSERT_TRUE(leiste && leiste->isVisible());
+    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(leiste);
+    ASSERT_TRUE(zugang);
+    EXPECT_EQ(zugang->text(QAccessible::Name), leiste->text());
+    EXPECT_TRUE(leiste->text().contains("Milch")) << leiste->text().toStdString();
 }

@@ -1,5 +1,7 @@
 #include "gui/hauptseite/nachrichten_leiste.h"
 
+#include <QAccessible>
+
 namespace korbly {
 
 NachrichtenLeiste::NachrichtenLeiste(QWidget* parent)
@@ -20,10 +22,14 @@ NachrichtenLeiste::NachrichtenLeiste(QWidget* parent)
 void NachrichtenLeiste::zeigeNachricht(const QString& text, int dauerMs)
 {
     setText(text);
+    // A screen reader reads the message itself, and is told that one appeared.
+    setAccessibleName(text);
     anordnen();
     show();
     raise();
     _timer.start(dauerMs);
+    QAccessibleEvent meldung(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&meldung);
 }
 
 void NachrichtenLeiste::anordnen()
