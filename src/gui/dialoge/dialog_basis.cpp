@@ -395,6 +395,17 @@ QCoro::Task<int> oeffneUndWarte(QDialog* dialog)
 
 // ---- Building blocks ----
 
+OverlayDialog* titelDialog(QWidget* parent, const QString& objectName, const QString& titel, int breite)
+{
+    auto* d = new OverlayDialog(parent, OverlayDialog::Lage::mitte, false);
+    d->setObjectName(objectName);
+    d->setWindowTitle(titel);
+    d->setAccessibleName(titel);
+    d->setKartenBreite(breite);
+    d->karteLayout()->addWidget(titelLabel(titel, d->karte()));
+    return d;
+}
+
 static QLabel* label(const QString& text, const char* rolle, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);

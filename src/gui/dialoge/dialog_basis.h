@@ -115,6 +115,10 @@ Q_SIGNALS:
 // deleted (later).
 QCoro::Task<int> oeffneUndWarte(QDialog* dialog);
 
+// A dialog in the middle of the window whose card starts with its title; named for tests and screen
+// readers by `objectName` and the title. Outside clicks do not close it.
+OverlayDialog* titelDialog(QWidget* parent, const QString& objectName, const QString& titel, int breite);
+
 // Building blocks of the dialogs' content. Labels show plain text only.
 QLabel* titelLabel(const QString& text, QWidget* parent);
 QLabel* textLabel(const QString& text, QWidget* parent);

@@ -19,17 +19,6 @@ constexpr int codeSchrittweise = 101;
 constexpr int codeWeiter = 102;
 constexpr int codeSpeichern = 103;
 
-OverlayDialog* neuerDialog(QWidget* parent, const QString& objectName, const QString& titel, int breite)
-{
-    auto* d = new OverlayDialog(parent, OverlayDialog::Lage::mitte, false);
-    d->setObjectName(objectName);
-    d->setWindowTitle(titel);
-    d->setAccessibleName(titel);
-    d->setKartenBreite(breite);
-    d->karteLayout()->addWidget(titelLabel(titel, d->karte()));
-    return d;
-}
-
 QLabel* fettLabel(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -48,7 +37,7 @@ GuiKategorieEditorPrompts::GuiKategorieEditorPrompts(QWidget* parent)
 QCoro::Task<std::optional<KategorieEditorPrompts::UebersetzungsWeg>>
 GuiKategorieEditorPrompts::fehlendeUebersetzungen(FehlendeUebersetzungenDialog dialog)
 {
-    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("uebersetzungen_fehlen_dialog"), dialog.titel, 440);
+    OverlayDialog* d = titelDialog(_parent, QStringLiteral("uebersetzungen_fehlen_dialog"), dialog.titel, 440);
     QVBoxLayout* l = d->karteLayout();
     l->addWidget(textLabel(dialog.text, d->karte()));
     QLabel* info = untertitelLabel(dialog.info, d->karte());
@@ -79,7 +68,7 @@ GuiKategorieEditorPrompts::einzelneSprache(KategorieEditorState& state, QString 
 {
     const EinzelneSpracheTexte texte = state.einzelneSpracheTexte(sprache);
     const QString& a = state.aktuelleSprache();
-    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("einzelne_sprache_dialog"), texte.titel, 460);
+    OverlayDialog* d = titelDialog(_parent, QStringLiteral("einzelne_sprache_dialog"), texte.titel, 460);
     QFrame* karte = d->karte();
     QVBoxLayout* l = d->karteLayout();
 
@@ -171,7 +160,7 @@ GuiKategorieEditorPrompts::einzelneSprache(KategorieEditorState& state, QString 
 
 QCoro::Task<> GuiKategorieEditorPrompts::fehler(QString titel, QString text)
 {
-    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("fehler_dialog"), titel, 420);
+    OverlayDialog* d = titelDialog(_parent, QStringLiteral("fehler_dialog"), titel, 420);
     QLabel* label = textLabel(text, d->karte());
     label->setObjectName(QStringLiteral("text"));
     d->karteLayout()->addWidget(label);
@@ -184,7 +173,7 @@ QCoro::Task<> GuiKategorieEditorPrompts::fehler(QString titel, QString text)
 
 QCoro::Task<bool> GuiKategorieEditorPrompts::aenderungenVerwerfen(QString sprache)
 {
-    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("verwerfen_dialog"),
+    OverlayDialog* d = titelDialog(_parent, QStringLiteral("verwerfen_dialog"),
                                    UiTexte::translate(QStringLiteral("aenderungen_verwerfen"), sprache), 400);
     d->karteLayout()->addWidget(textLabel(UiTexte::translate(QStringLiteral("aenderungen_verwerfen_text"), sprache), d->karte()));
     QPushButton* abbrechen = textKnopf(UiTexte::translate(QStringLiteral("abbrechen"), sprache), QStringLiteral("abbrechen"), d->karte());

@@ -27,17 +27,6 @@ QColor farbeVon(const QString& text)
     return QColor::fromRgba(_hexToColorSafe(text));
 }
 
-OverlayDialog* neuerDialog(QWidget* parent, const QString& objectName, const QString& titel, int breite)
-{
-    auto* d = new OverlayDialog(parent, OverlayDialog::Lage::mitte, false);
-    d->setObjectName(objectName);
-    d->setWindowTitle(titel);
-    d->setAccessibleName(titel);
-    d->setKartenBreite(breite);
-    d->karteLayout()->addWidget(titelLabel(titel, d->karte()));
-    return d;
-}
-
 // Fills the order list with one row per name: a drag handle and the name as stored.
 void fuelleReihenfolge(ReihenfolgeListe* liste, const QStringList& namen, int aktuell)
 {
@@ -80,7 +69,7 @@ QCoro::Task<std::optional<SupermarktEingabe>> GuiSupermarktVerwaltungPrompts::ei
                                                                                             QString farbe)
 {
     const QString titel = t(neu ? QStringLiteral("neuer_supermarkt") : QStringLiteral("supermarkt_bearbeiten"));
-    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("supermarkt_dialog"), titel, 390);
+    OverlayDialog* d = titelDialog(_parent, QStringLiteral("supermarkt_dialog"), titel, 390);
     QFrame* karte = d->karte();
     QVBoxLayout* l = d->karteLayout();
 
@@ -175,7 +164,7 @@ QString GuiSupermarktVerwaltungPrompts::loeschText(const TextLookup& texte, cons
 QCoro::Task<std::optional<SupermarktLoeschAntwort>> GuiSupermarktVerwaltungPrompts::supermarktLoeschen(SupermarktLoeschFrage frage)
 {
     const QString titel = t(QStringLiteral("supermarkt_loeschen"));
-    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("supermarkt_loeschen_dialog"), titel, 420);
+    OverlayDialog* d = titelDialog(_parent, QStringLiteral("supermarkt_loeschen_dialog"), titel, 420);
     QFrame* karte = d->karte();
     QVBoxLayout* l = d->karteLayout();
     QLabel* text = textLabel(loeschText(_texte, frage.supermarkt.name, frage.artikelAnzahl), karte);
@@ -231,7 +220,7 @@ QCoro::Task<std::optional<QStringList>> GuiSupermarktVerwaltungPrompts::kategori
                                                                                             QStringList reihenfolge,
                                                                                             QStringList standard)
 {
-    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("reihenfolge_dialog"), titel, 420);
+    OverlayDialog* d = titelDialog(_parent, QStringLiteral("reihenfolge_dialog"), titel, 420);
     QFrame* karte = d->karte();
     QVBoxLayout* l = d->karteLayout();
     auto* liste = new ReihenfolgeListe(karte);
