@@ -280,52 +280,59 @@ TEST_F(ListOperationen, ColourDialogSetsRemovesOrKeepsTheColour)
     EXPECT_FALSE(store->getString("korbly_aldi")->contains("#FFD700"));
 }
 
-TEST_F(ListOperationen, DeletingACategoryRemovesItsArticlesFromTheCurrentListOnly)
+TEST_F(ListOperationen, DeletingACategoryAsksAndMovesOrDeletesItsArticlesOnEveryList)
 {
-    store->setString("korbly_lidl", R"([{"id":"l1","name":"Cola","kategorie":"Getraenke"}])");
-    liste({{"a", "Cola", "Getraenke", false}, {"b", "Wasser", "Getraenke", true}, {"c", "Brot", "Backwaren", false}});
-    const Kategorie getraenke = state->_kategorien[5];
-    ASSERT_EQ(getraenke.name, "Getraenke");
-
-    QCoro::waitFor(state->_kategorieLoeschen(getraenke));
-    EXPECT_EQ(prompts.letzterText, "Alle Artikel in \"Getraenke\" werden auch gelöscht.");
-    EXPECT_EQ(state->_artikel.size(), 3); // not confirmed
-
-    prompts.kategorieLoeschen = true;
-    QCoro::waitFor(state->_kategorieLoeschen(getraenke));
-    EXPECT_EQ(namen(), QStringList{"Brot"});
-    EXPECT_EQ(state->_kategorien.size(), 12);
-    EXPECT_FALSE(store->getString("kategorien")->contains("Getraenke"));
-    EXPECT_EQ(gespeicherteNamen("lidl"), QStringList{"Cola"});
-}
-
-TEST_F(ListOperationen, CategoryDeleteTextPerLanguage)
-{
-    Kategorie k;
-    k.id = "k";
-    k.name = "Getraenke";
-    Kategorie eigene;
-    eigene.id = "e";
-    eigene.name = "Eigene";
     struct Fall
     {
-        const char* sprache;
-        const Kategorie* kategorie;
-        QString erwartet;
+        const char* name;
+        std::optional<KategorieLoeschenAntwort> antwort;
+        QStringList hier;        // the current list's articles afterwards
+        QStringList aldi;        // the current list as stored afterwards (nothing stored when cancelled)
+        QStringList lidl;        // Lidl's stored articles afterwards
+        QString kategorieVonCola; // Lidl's Cola afterwards ("" when gone)
+        bool kategorieWeg;
     };
-    for (const Fall& f : {Fall{"de", &k, "Alle Artikel in \"Getraenke\" werden auch gelöscht."},
-                          Fall{"pl", &k, "Wszystkie artykuły w kategorii \"Napoje\" również zostaną usunięte."},
-                          Fall{"pl", &eigene, "Wszystkie artykuły w kategorii \"Eigene\" również zostaną usunięte."}}) {
-        QCoro::waitFor(einstellungen.setAktuelleSprache(f.sprache));
-        EXPECT_EQ(state->kategorieLoeschenText(*f.kategorie), f.erwartet) << f.sprache;
-    }
-    // English, Czech and Dutch get a text of their own language, not Polish, naming the category.
-    for (const char* sprache : {"en", "cs", "nl"}) {
-        QCoro::waitFor(einstellungen.setAktuelleSprache(sprache));
-        const QString text = state->kategorieLoeschenText(k);
-        EXPECT_FALSE(text.contains("Wszystkie")) << sprache;
-        EXPECT_FALSE(text.contains("Alle Artikel in")) << sprache;
-        EXPECT_FALSE(text.contains("{name}")) << sprache;
+    const Fall faelle[] = {
+        {"cancelled", std::nullopt, {"Cola", "Wasser", "Brot"}, {}, {"Cola"}, "Getraenke", false},
+        {"moved", KategorieLoeschenAntwort{QString("Sonstiges")}, {"Cola", "Wasser", "Brot"}, {"Cola", "Wasser", "Brot"},
+         {"Cola"}, "Sonstiges", true},
+        {"deleted", KategorieLoeschenAntwort{std::nullopt}, {"Brot"}, {"Brot"}, {}, "", true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        state.reset();
+        store.reset();
+        SetUp();
+        store->setString("korbly_lidl", R"([{"id":"l1","name":"Cola","kategorie":"Getraenke"}])");
+        liste({{"a", "Cola", "Getraenke", false}, {"b", "Wasser", "Getraenke", true}, {"c", "Brot", "Backwaren", false}});
+        const Kategorie getraenke = state->_kategorien[5];
+        ASSERT_EQ(getraenke.name, "Getraenke");
+        prompts.kategorieLoeschenAntwort = f.antwort;
+
+        QCoro::waitFor(state->_kategorieLoeschen(getraenke));
+        // The question counts the articles of every list and offers the other categories, "Sonstiges" first.
+        const KategorieLoeschenFrage& frage = prompts.letzteKategorieFrage;
+        EXPECT_EQ(frage.artikelAnzahl, 3);
+        EXPECT_TRUE(frage.text.contains("3")) << frage.text.toStdString();
+        EXPECT_EQ(frage.vorschlag, "Sonstiges");
+        EXPECT_FALSE(frage.ziele.contains("Getraenke"));
+        EXPECT_EQ(frage.ziele.size(), 12);
+
+        EXPECT_EQ(namen(), f.hier);
+        EXPECT_EQ(gespeicherteNamen("aldi"), f.aldi);
+        EXPECT_EQ(gespeicherteNamen("lidl"), f.lidl);
+        const QString lidl = *store->getString("korbly_lidl");
+        EXPECT_EQ(lidl.contains("\"kategorie\":\"" + f.kategorieVonCola + "\""), !f.kategorieVonCola.isEmpty()) << lidl.toStdString();
+        if (f.kategorieWeg) {
+            ASSERT_TRUE(store->getString("kategorien"));
+            EXPECT_FALSE(store->getString("kategorien")->contains("\"Getraenke\""));
+        }
+        EXPECT_EQ(state->_kategorien.size(), f.kategorieWeg ? 12 : 13);
+        // The current list's Cola went the same way as Lidl's.
+        for (const RavivavIvez& a : state->_artikel)
+            if (a.name == "Cola") {
+                EXPECT_EQ(a.kategorie.value_or(""), f.kategorieVonCola);
+            }
     }
 }
 

@@ -124,10 +124,10 @@ public:
         ++andereDialoge;
         co_return std::nullopt;
     }
-    QCoro::Task<bool> bestaetigeKategorieLoeschen(QString) override
+    QCoro::Task<std::optional<KategorieLoeschenAntwort>> kategorieLoeschen(KategorieLoeschenFrage) override
     {
         ++andereDialoge;
-        co_return false;
+        co_return std::nullopt;
     }
 };
 

@@ -349,7 +349,14 @@ TEST_F(DialogeTest, DialogeZuruecksetzenAndKategorieLoeschenConfirm)
         const char* aktion;
         const char* aktionText;
     };
-    const QString kategorieText = "Alle Artikel in \"<i>Obst</i>\" werden auch gelöscht.";
+    const QString kategorieText = "Möchten Sie die Kategorie \"<i>Obst</i>\" wirklich löschen?";
+    // Without articles the category question has no choice: deleting or cancelling.
+    const auto kategorieGefragt = [](GuiMainPagePrompts& p, QString titel, QString text) -> QCoro::Task<bool> {
+        KategorieLoeschenFrage frage;
+        frage.titel = std::move(titel);
+        frage.text = std::move(text);
+        co_return (co_await p.kategorieLoeschen(std::move(frage))).has_value();
+    };
     const QString zuruecksetzenDe = UiTexte::translate("alle_kategorien_artikel_geloescht", "de");
     const QString zuruecksetzenNl = UiTexte::translate("alle_kategorien_artikel_geloescht", "nl");
     ASSERT_NE(zuruecksetzenDe, zuruecksetzenNl);
@@ -358,9 +365,9 @@ TEST_F(DialogeTest, DialogeZuruecksetzenAndKategorieLoeschenConfirm)
          {"Alles zurücksetzen", zuruecksetzenDe}, "zuruecksetzen", "Zurücksetzen"},
         {"reset nl", "nl", [](GuiMainPagePrompts& p) { return p.bestaetigeZuruecksetzen(); }, "zuruecksetzen_dialog",
          {"Alles resetten", zuruecksetzenNl}, "zuruecksetzen", "Resetten"},
-        {"category de", "de", [&](GuiMainPagePrompts& p) { return p.bestaetigeKategorieLoeschen(kategorieText); },
+        {"category de", "de", [&](GuiMainPagePrompts& p) { return kategorieGefragt(p, "Kategorie löschen?", kategorieText); },
          "kategorie_loeschen_dialog", {"Kategorie löschen?", kategorieText}, "loeschen", "Löschen"},
-        {"category pl", "pl", [&](GuiMainPagePrompts& p) { return p.bestaetigeKategorieLoeschen("Wszystkie"); },
+        {"category pl", "pl", [&](GuiMainPagePrompts& p) { return kategorieGefragt(p, "Usunąć kategorię?", "Wszystkie"); },
          "kategorie_loeschen_dialog", {"Usunąć kategorię?", "Wszystkie"}, "loeschen", "Usuń"},
     };
     for (const Fall& f : faelle) {

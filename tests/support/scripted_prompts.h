@@ -16,14 +16,14 @@ public:
     std::optional<bool> alleLoeschen;
     bool zuruecksetzen = false;
     std::optional<FarbWahl> farbe;
-    bool kategorieLoeschen = false;
+    std::optional<KategorieLoeschenAntwort> kategorieLoeschenAntwort;
     bool update = false;
 
     QStringList gefragt;
     QList<Supermarkt> letzteKandidaten;
     int letzteAnzahl = -1;
     std::optional<QString> letzteFarbe;
-    QString letzterText;
+    KategorieLoeschenFrage letzteKategorieFrage;
 
     QCoro::Task<std::optional<QString>> waehleZielSupermarkt(QList<Supermarkt> kandidaten, int anzahl) override
     {
@@ -48,11 +48,11 @@ public:
         letzteFarbe = aktuelleFarbe;
         co_return farbe;
     }
-    QCoro::Task<bool> bestaetigeKategorieLoeschen(QString text) override
+    QCoro::Task<std::optional<KategorieLoeschenAntwort>> kategorieLoeschen(KategorieLoeschenFrage frage) override
     {
         gefragt << "kategorie_loeschen";
-        letzterText = text;
-        co_return kategorieLoeschen;
+        letzteKategorieFrage = frage;
+        co_return kategorieLoeschenAntwort;
     }
     QCoro::Task<bool> bestaetigeUpdate(QString, bool) override
     {

@@ -184,20 +184,8 @@ QCoro::Task<> KategorienVerwaltungState::_kategorieLoeschen(int index)
     // Another category of the same name keeps the articles: only the entry goes then.
     const bool nameBleibt = namenAusser(index).contains(kategorie.name);
 
-    KategorieLoeschenFrage frage;
-    frage.titel = UiTexte::translate(QStringLiteral("kategorie_loeschen_title"), sprache);
-    frage.text = QStringLiteral("Möchten Sie die Kategorie \"") + anzeigeName(kategorie) + QStringLiteral("\" wirklich löschen?");
-    frage.artikelAnzahl = nameBleibt || !_kontext.artikelAnzahl ? 0 : _kontext.artikelAnzahl(kategorie.name);
-    if (frage.artikelAnzahl > 0) {
-        frage.text += QStringLiteral("\n\n")
-                      + UiTexte::translate(QStringLiteral("kategorie_loeschen_artikel"), sprache)
-                            .replace(QStringLiteral("{count}"), QString::number(frage.artikelAnzahl));
-        for (int i = 0; i < _kategorien.size(); ++i)
-            if (i != index && !frage.ziele.contains(_kategorien[i].name))
-                frage.ziele << _kategorien[i].name;
-        const QString sonstiges = QStringLiteral("Sonstiges");
-        frage.vorschlag = frage.ziele.contains(sonstiges) ? sonstiges : frage.ziele.value(0);
-    }
+    const int artikelAnzahl = nameBleibt || !_kontext.artikelAnzahl ? 0 : _kontext.artikelAnzahl(kategorie.name);
+    KategorieLoeschenFrage frage = kategorieLoeschenFrage(_kategorien, kategorie.id, anzeigeName(kategorie), artikelAnzahl, sprache);
     const auto antwort = co_await _prompts->kategorieLoeschen(std::move(frage));
     if (!self || !antwort)
         co_return;

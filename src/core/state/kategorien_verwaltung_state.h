@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/kategorie.h"
+#include "core/state/kategorie_loeschen.h"
 #include "core/state/kategorie_editor_state.h"
 #include "core/state/kategorie_umbenennung.h"
 
@@ -34,24 +35,6 @@ struct KategorienVerwaltungKontext
     std::function<int(const QString& name)> artikelAnzahl;
     // Moves the articles under a name to `ziel` in all stored lists, or deletes them (none).
     std::function<int(const QString& name, const std::optional<QString>& ziel)> kategorieArtikelEntfernen;
-};
-
-// The answer of the category-delete dialog.
-struct KategorieLoeschenAntwort
-{
-    // Where the category's articles go; none: they are deleted with it.
-    std::optional<QString> ziel;
-};
-
-// The data of the category-delete dialog.
-struct KategorieLoeschenFrage
-{
-    QString titel;
-    QString text;
-    int artikelAnzahl = 0;
-    // The categories the articles may move to (stored names), and the one offered first.
-    QStringList ziele;
-    QString vorschlag;
 };
 
 // The answer of the merge name dialog.

@@ -378,34 +378,36 @@ QCoro::Task<> KorblyPageState::_kategorieBearbeiten(Kategorie kategorie)
     }
 }
 
-QString KorblyPageState::kategorieLoeschenText(const Kategorie& kategorie) const
-{
-    const QString& sprache = _dienste.einstellungen->aktuelleSprache;
-    if (sprache == QLatin1String("de"))
-        return QStringLiteral("Alle Artikel in \"") + kategorie.name + QStringLiteral("\" werden auch gelöscht.");
-    const QString name = _uebersetzeUI(kategorie.name);
-    if (sprache == QLatin1String("pl"))
-        return QStringLiteral("Wszystkie artykuły w kategorii \"") + name + QStringLiteral("\" również zostaną usunięte.");
-    // English, Czech and Dutch users get their own language.
-    QString text = _uebersetzeUI(QStringLiteral("kategorie_artikel_geloescht"));
-    return text.replace(QStringLiteral("{name}"), name);
-}
-
 QCoro::Task<> KorblyPageState::_kategorieLoeschen(Kategorie kategorie)
 {
     QPointer<KorblyPageState> self(this);
     if (!prompts())
         co_return;
-    // Named first: g++ 12 mishandles temporaries inside a co_await expression.
-    QString text = kategorieLoeschenText(kategorie);
-    const bool ja = co_await prompts()->bestaetigeKategorieLoeschen(std::move(text));
-    if (!self || !ja)
+    const QString sprache = _dienste.einstellungen->aktuelleSprache;
+    // Another category of the same name keeps the articles: only this entry goes then.
+    const bool nameBleibt = std::any_of(_kategorien.cbegin(), _kategorien.cend(), [&](const Kategorie& k) {
+        return k.id != kategorie.id && k.name == kategorie.name;
+    });
+    // The articles of every list count: the question says how many and where they go.
+    const int anzahl = nameBleibt ? 0 : artikelAnzahlInKategorie(kategorie.name);
+    KategorieLoeschenFrage frage = kategorieLoeschenFrage(_kategorien, kategorie.id, _uebersetzeUI(kategorie.name), anzahl, sprache);
+    const auto antwort = co_await prompts()->kategorieLoeschen(std::move(frage));
+    if (!self || !antwort)
         co_return;
-    _artikel.removeIf([&](const RavivavIvez& a) { return a.kategorie && *a.kategorie == kategorie.name; });
-    _kategorien.removeIf([&](const Kategorie& k) { return k.id == kategorie.id; });
-    Q_EMIT neuZeichnen();
-    _speichernArtikel();
+    if (_kategorien.removeIf([&](const Kategorie& k) { return k.id == kategorie.id; }) == 0)
+        co_return;
     _speichernKategorien();
+    int n = 0;
+    if (!nameBleibt)
+        n = _kategorieArtikelEntfernen(kategorie.name, antwort->ziel);
+    Q_EMIT neuZeichnen();
+    if (n > 0) {
+        const QString key = antwort->ziel ? QStringLiteral("kategorie_artikel_verschoben")
+                                          : QStringLiteral("kategorie_artikel_mitgeloescht");
+        _dienste.notifier->zeigeNachricht(_uebersetzeUI(key)
+                                              .replace(QStringLiteral("{count}"), QString::number(n))
+                                              .replace(QStringLiteral("{name}"), _uebersetzeUI(antwort->ziel.value_or(QString()))));
+    }
 }
 
 QCoro::Task<> KorblyPageState::_supermarktWechseln(QString id)

@@ -137,11 +137,11 @@ public:
     QCoro::Task<> _allesZuruecksetzenDialog();
     QCoro::Task<> _farbeAendernDialog(QString id);
     QCoro::Task<> _kategorieBearbeiten(Kategorie kategorie);
+    // Deletes a category after asking where its articles on all lists go (another category, or
+    // deleted with it).
     QCoro::Task<> _kategorieLoeschen(Kategorie kategorie);
     // The category management page.
     QCoro::Task<> _kategorienVerwalten();
-    // The text of the category-delete dialog in the current language.
-    QString kategorieLoeschenText(const Kategorie& kategorie) const;
     QCoro::Task<> _supermarktWechseln(QString id);
     QCoro::Task<> _toggleWakelock();
     // The supermarket management and the settings screen, pushed on top of the page.

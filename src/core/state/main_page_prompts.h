@@ -3,6 +3,7 @@
 #include "core/models/kategorie.h"
 #include "core/models/korbly_item.h"
 #include "core/models/supermarkt.h"
+#include "core/state/kategorie_loeschen.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -55,8 +56,8 @@ public:
     // The colour dialog of one article.
     virtual QCoro::Task<std::optional<FarbWahl>> waehleFarbe(std::optional<QString> aktuelleFarbe) = 0;
 
-    // The category-delete dialog with its text. Answers true when the user chose to delete.
-    virtual QCoro::Task<bool> bestaetigeKategorieLoeschen(QString text) = 0;
+    // The category-delete dialog: where the category's articles go. None: cancelled.
+    virtual QCoro::Task<std::optional<KategorieLoeschenAntwort>> kategorieLoeschen(KategorieLoeschenFrage frage) = 0;
 
     // The update dialog. Answers true when the user chose to update now (only offered when there is
     // a download address).

@@ -2,6 +2,7 @@
 
 #include "core/text/ui_uebersetzer.h"
 #include "gui/dialoge/dialog_basis.h"
+#include "gui/dialoge/kategorie_loeschen_dialog.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -280,14 +281,11 @@ QCoro::Task<std::optional<FarbWahl>> GuiMainPagePrompts::waehleFarbe(std::option
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> GuiMainPagePrompts::bestaetigeKategorieLoeschen(QString text)
+QCoro::Task<std::optional<KategorieLoeschenAntwort>> GuiMainPagePrompts::kategorieLoeschen(KategorieLoeschenFrage frage)
 {
-    Bestaetigung b = baueBestaetigung(_parent, QStringLiteral("kategorie_loeschen_dialog"),
-                                      t(QStringLiteral("kategorie_loeschen_title")), text,
-                                      t(QStringLiteral("abbrechen")), t(QStringLiteral("loeschen")),
-                                      QStringLiteral("loeschen"));
-    const int code = co_await oeffneUndWarte(b.dialog);
-    co_return code == QDialog::Accepted;
+    TextLookup texte = _texte ? _texte : TextLookup([](const QString& key) { return UiUebersetzer::translate(key); });
+    co_return co_await zeigeKategorieLoeschenDialog(_parent, std::move(frage), std::move(texte),
+                                                    [](const QString& name) { return UiUebersetzer::translateProduct(name); });
 }
 
 QCoro::Task<bool> GuiMainPagePrompts::bestaetigeUpdate(QString version, bool mitDownload)

@@ -18,7 +18,8 @@ namespace korbly {
 // - reset: "zuruecksetzen_dialog"; "abbrechen", "zuruecksetzen"
 // - colour: "farbe_dialog"; swatches "farbe_" + the six hex digits ("farbe_FFD700"), "farbe_entfernen";
 //   "abbrechen"
-// - category delete: "kategorie_loeschen_dialog"; "abbrechen", "loeschen"
+// - category delete: "kategorie_loeschen_dialog"; with articles "artikel_verschieben" with the drop-down
+//   "ziel_kategorie" and "artikel_loeschen"; "abbrechen", "loeschen"
 // - update: "update_dialog"; "spaeter", "jetzt_aktualisieren"
 // - duplicate of a note's line: "duplikat_dialog"; text "duplikat_text", spin box "duplikat_anzahl" (1 to 999);
 //   "abbrechen", "beibehalten", "hinzufuegen"
@@ -37,7 +38,7 @@ public:
     QCoro::Task<std::optional<bool>> bestaetigeAlleLoeschen() override;
     QCoro::Task<bool> bestaetigeZuruecksetzen() override;
     QCoro::Task<std::optional<FarbWahl>> waehleFarbe(std::optional<QString> aktuelleFarbe) override;
-    QCoro::Task<bool> bestaetigeKategorieLoeschen(QString text) override;
+    QCoro::Task<std::optional<KategorieLoeschenAntwort>> kategorieLoeschen(KategorieLoeschenFrage frage) override;
     QCoro::Task<bool> bestaetigeUpdate(QString version, bool mitDownload) override;
     QCoro::Task<std::optional<DuplikatAntwort>> frageDuplikat(DuplikatFrage frage) override;
 

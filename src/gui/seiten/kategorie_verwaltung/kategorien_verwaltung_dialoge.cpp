@@ -3,6 +3,7 @@
 #include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
 #include "gui/dialoge/dialog_basis.h"
+#include "gui/dialoge/kategorie_loeschen_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,53 +63,10 @@ QCoro::Task<std::optional<Kategorie>> GuiKategorienVerwaltungPrompts::kategorieE
 
 QCoro::Task<std::optional<KategorieLoeschenAntwort>> GuiKategorienVerwaltungPrompts::kategorieLoeschen(KategorieLoeschenFrage frage)
 {
-    OverlayDialog* d = neuerDialog(_parent, QStringLiteral("kategorie_loeschen_dialog"), frage.titel, 440);
-    QFrame* karte = d->karte();
-    QVBoxLayout* l = d->karteLayout();
-    QLabel* text = textLabel(frage.text, karte);
-    text->setObjectName(QStringLiteral("text"));
-    l->addWidget(text);
-    QRadioButton* verschieben = nullptr;
-    QComboBox* ziel = nullptr;
-    if (frage.artikelAnzahl > 0) {
-        verschieben = new QRadioButton(t("artikel_verschieben_nach"), karte);
-        verschieben->setObjectName(QStringLiteral("artikel_verschieben"));
-        verschieben->setAccessibleName(verschieben->text());
-        verschieben->setChecked(!frage.ziele.isEmpty());
-        verschieben->setEnabled(!frage.ziele.isEmpty());
-        ziel = new QComboBox(karte);
-        ziel->setObjectName(QStringLiteral("ziel_kategorie"));
-        ziel->setAccessibleName(t("artikel_verschieben_nach"));
-        for (const QString& name : std::as_const(frage.ziele))
-            ziel->addItem(UiUebersetzer::translateProduct(name), name);
-        ziel->setCurrentIndex(std::max(0, static_cast<int>(frage.ziele.indexOf(frage.vorschlag))));
-        auto* loeschen = new QRadioButton(t("artikel_mitloeschen"), karte);
-        loeschen->setObjectName(QStringLiteral("artikel_loeschen"));
-        loeschen->setAccessibleName(loeschen->text());
-        loeschen->setChecked(frage.ziele.isEmpty());
-        QObject::connect(verschieben, &QRadioButton::toggled, ziel, &QComboBox::setEnabled);
-        ziel->setEnabled(verschieben->isChecked());
-        l->addWidget(verschieben);
-        l->addWidget(ziel);
-        l->addWidget(loeschen);
-    }
-    QPushButton* abbrechen = textKnopf(t("abbrechen"), QStringLiteral("abbrechen"), karte);
-    QPushButton* loeschenKnopf = gefuellterKnopf(t("loeschen"), QStringLiteral("loeschen"), DialogFarben::rot, karte);
-    abbrechen->setDefault(true);
-    QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
-    QObject::connect(loeschenKnopf, &QPushButton::clicked, d, &QDialog::accept);
-    l->addLayout(knopfZeile({abbrechen, loeschenKnopf}));
-
-    // The choice is read when the dialog closes, before it is deleted.
-    auto antwort = std::make_shared<KategorieLoeschenAntwort>();
-    QObject::connect(d, &QDialog::accepted, d, [antwort, verschieben, ziel] {
-        if (verschieben && verschieben->isChecked() && ziel->currentIndex() >= 0)
-            antwort->ziel = ziel->currentData().toString();
-    });
-    const int code = co_await oeffneUndWarte(d);
-    if (code != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return *antwort;
+    const QString sprache = _sprache;
+    co_return co_await zeigeKategorieLoeschenDialog(
+        _parent, std::move(frage), [sprache](const QString& key) { return UiTexte::translate(key, sprache); },
+        [](const QString& name) { return UiUebersetzer::translateProduct(name); });
 }
 
 QCoro::Task<std::optional<QList<int>>> GuiKategorienVerwaltungPrompts::zusammenfuehrenAuswahl(QList<Kategorie> kategorien)
