@@ -255,6 +255,14 @@ TEST_F(KorblyPageTest, DeleteAllWithAndWithoutCategoriesAndResetKeepingSupermark
     menue("menue_button", "menue_alles_zuruecksetzen");
     d = dialog("zuruecksetzen_dialog");
     ASSERT_TRUE(d);
+    // The floating add button stays under the dialog's scrim, also when the window changes size.
+    QWidget* fenster = page().window();
+    fenster->resize(fenster->size() + QSize(0, 10));
+    QCoreApplication::processEvents();
+    QWidget* fab = widget<QWidget>("hinzufuegen_button");
+    ASSERT_TRUE(fab && fab->isVisible());
+    QWidget* oben = fenster->childAt(fab->mapTo(fenster, fab->rect().center()));
+    EXPECT_TRUE(oben == d || d->isAncestorOf(oben)) << (oben ? oben->objectName().toStdString() : "none");
     klick(d->findChild<QWidget*>("zuruecksetzen"));
     ASSERT_TRUE(warteBis([&] { return state()._kategorien.size() == 13; }));
     EXPECT_FALSE(store->containsKey("korbly_s2"));

@@ -306,6 +306,13 @@ void OverlayDialog::karteSetzen()
     _karte->setGeometry(x, y, breite, hoehe);
 }
 
+void OverlayDialog::obenHalten(QWidget* fenster)
+{
+    for (const QPointer<OverlayDialog>& d : std::as_const(offeneDialoge()))
+        if (d && d->isVisible() && !d->isWindow() && fenster && d->window() == fenster->window())
+            d->raise();
+}
+
 void OverlayDialog::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

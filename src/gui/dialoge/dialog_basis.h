@@ -57,6 +57,10 @@ public:
     // it is already there.
     void fokusHinein();
 
+    // Raises the open dialogs over `fenster` again, in the order they opened: a page that raises one
+    // of its own floating widgets (the add button) calls this so that no widget sits above a scrim.
+    static void obenHalten(QWidget* fenster);
+
     // The card and its layout; null for Lage::voll.
     QFrame* karte() const { return _karte; }
     QVBoxLayout* karteLayout() const { return _karteLayout; }

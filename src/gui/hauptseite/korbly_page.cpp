@@ -1,5 +1,7 @@
 #include "gui/hauptseite/korbly_page.h"
 
+#include "gui/dialoge/dialog_basis.h"
+
 #include "core/models/farbe.h"
 #include "core/platform/browser.h"
 #include "core/state/update_check.h"
@@ -381,6 +383,7 @@ void KorblyPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     _hinzufuegenButton->move(width() - _hinzufuegenButton->width() - 16, height() - _hinzufuegenButton->height() - 16);
     _hinzufuegenButton->raise();
+    OverlayDialog::obenHalten(this);
     _nachrichten->anordnen();
     _nachrichten->raise();
 }
@@ -394,8 +397,11 @@ void KorblyPage::zeichneHinzufuegenKnopf()
 {
     // The add button floats over the main view only.
     _hinzufuegenButton->setVisible(!_state->_laedt && !_seitenStapel->oberste());
-    if (_hinzufuegenButton->isVisible())
+    if (_hinzufuegenButton->isVisible()) {
         _hinzufuegenButton->raise();
+        // An open dialog's scrim stays above it.
+        OverlayDialog::obenHalten(this);
+    }
 }
 
 void KorblyPage::nochNichtVerfuegbar()
