@@ -260,12 +260,14 @@ TEST_F(Einstellungen, ListenersChangedDuringANotification)
     EXPECT_EQ(log, (QStringList{"erster", "zweiter", "neu"}));
 }
 
-TEST_F(Einstellungen, FailedStoreWriteKeepsTheNewValueButNotifiesNobody)
+TEST_F(Einstellungen, FailedStoreWriteKeepsTheNewValueButNotifiesNobodyAndIsReported)
 {
     ASSERT_TRUE(store->setString("sprache", "en"));
     initialisieren();
     int aufrufe = 0;
     e.addListener([&] { ++aufrufe; });
+    QStringList gemeldet;
+    e.onSchreibfehler = [&](const QString& key) { gemeldet << key; };
 
     schreibenVerbieten();
     EXPECT_FALSE(store->setBool("probe", true)) << "the store must refuse writes for this test";
@@ -275,6 +277,7 @@ TEST_F(Einstellungen, FailedStoreWriteKeepsTheNewValueButNotifiesNobody)
     EXPECT_EQ(e.aktuelleSprache, "pl");
     EXPECT_TRUE(e.bildschirmAn);
     EXPECT_EQ(aufrufe, 0);
+    EXPECT_EQ(gemeldet, (QStringList{"sprache", "wakelock"}));
     EXPECT_EQ(store->getString("sprache"), "en");
     EXPECT_FALSE(store->containsKey("wakelock"));
 

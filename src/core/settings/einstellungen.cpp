@@ -42,7 +42,7 @@ bool AppEinstellungen::setzeBool(bool& feld, bool wert, const char* key)
     if (feld == wert)
         return false;
     feld = wert;
-    return _prefs && _prefs->setBool(QLatin1String(key), wert);
+    return _prefs && gemeldet(_prefs->setBool(QLatin1String(key), wert), key);
 }
 
 bool AppEinstellungen::setzeText(QString& feld, const QString& wert, const char* key)
@@ -50,7 +50,14 @@ bool AppEinstellungen::setzeText(QString& feld, const QString& wert, const char*
     if (feld == wert)
         return false;
     feld = wert;
-    return _prefs && _prefs->setString(QLatin1String(key), wert);
+    return _prefs && gemeldet(_prefs->setString(QLatin1String(key), wert), key);
+}
+
+bool AppEinstellungen::gemeldet(bool geschrieben, const char* key)
+{
+    if (!geschrieben && onSchreibfehler)
+        onSchreibfehler(QLatin1String(key));
+    return geschrieben;
 }
 
 #define KORBLY_SETTER_BOOL(name, feld, key)                                                                            \

@@ -42,6 +42,10 @@ public:
     QCoro::Task<> setUebersetzungsModus(QString wert);
     QCoro::Task<> setAutokorrektur(bool wert);
 
+    // Called with the key when the store refuses a setter's write (the new value then holds for this
+    // run only and no listener is called). None: the failure is not reported.
+    std::function<void(const QString& key)> onSchreibfehler;
+
     // Listeners are called in registration order, after the store write has completed.
     ListenerId addListener(Listener listener);
     void removeListener(ListenerId id);
@@ -51,6 +55,8 @@ public:
 private:
     bool setzeBool(bool& feld, bool wert, const char* key);
     bool setzeText(QString& feld, const QString& wert, const char* key);
+    // Reports a refused write through onSchreibfehler; answers `geschrieben`.
+    bool gemeldet(bool geschrieben, const char* key);
     void benachrichtigen();
 
     PreferenceStore* _prefs = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/platform/notifier.h"
 #include "core/settings/einstellungen.h"
+#include "core/text/ui_texte.h"
 #include "core/translate/ml_translator.h"
 
 #include <QPointer>
@@ -90,7 +91,8 @@ void EinstellungenPageState::waehleUebersetzer(UebersetzerTyp typ)
 {
     if (!_translator)
         return;
-    _translator->setUebersetzer(typ);
+    if (!_translator->setUebersetzer(typ))
+        _notifier.zeigeNachricht(UiTexte::translate(QStringLiteral("speichern_fehlgeschlagen"), _einstellungen.aktuelleSprache), 6000);
     Q_EMIT neuZeichnen();
 }
 

@@ -43,6 +43,10 @@ KorblyPageState::KorblyPageState(KorblyPageDienste dienste, QObject* parent)
     setzeUebersetzerHooks();
     UiUebersetzer::setCurrentLanguage(_dienste.einstellungen->aktuelleSprache);
     _listenerId = _dienste.einstellungen->addListener([this] { _einstellungenListener(); });
+    // A setting the store refuses holds for this run only: the person is told, as for every write.
+    _dienste.einstellungen->onSchreibfehler = [this](const QString&) {
+        _dienste.notifier->zeigeNachricht(_uebersetzeUI(QStringLiteral("speichern_fehlgeschlagen")), 6000);
+    };
 }
 
 KorblyPageState::~KorblyPageState()
@@ -102,6 +106,7 @@ void KorblyPageState::dispose()
     if (_importTimer)
         _importTimer->stop();
     _dienste.einstellungen->removeListener(_listenerId);
+    _dienste.einstellungen->onSchreibfehler = {};
     UiUebersetzer::setUiTranslator({});
     UiUebersetzer::setCategoriesProvider({});
     UiUebersetzer::setStandardProductsProvider({});

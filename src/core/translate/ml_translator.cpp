@@ -182,10 +182,10 @@ QCoro::Task<> MlTranslator::_keysSicherstellen()
     co_await qCoro(this, &MlTranslator::keysBereit);
 }
 
-void MlTranslator::setUebersetzer(UebersetzerTyp typ)
+bool MlTranslator::setUebersetzer(UebersetzerTyp typ)
 {
     _aktuellerUebersetzer = typ;
-    _prefs.setString(typKey, bezeichner(typ));
+    return _prefs.setString(typKey, bezeichner(typ));
 }
 
 QCoro::Task<bool> MlTranslator::speichereApiKeys(QString deeplKey, QString libreKey)

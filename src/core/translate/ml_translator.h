@@ -94,7 +94,8 @@ public:
     bool keysGeladen() const { return _keysGeladen; }
 
     // Makes `typ` the chosen service at once and stores its identifier under "uebersetzer_typ".
-    void setUebersetzer(UebersetzerTyp typ);
+    // False when the store refused the write (the choice then holds for this run only).
+    bool setUebersetzer(UebersetzerTyp typ);
     UebersetzerTyp aktuellerUebersetzer() const { return _aktuellerUebersetzer; }
 
     // German `text` in language `zielSprache`; the text itself for an empty text or target "de".
