@@ -162,6 +162,12 @@ TEST_F(ArtikelZugangTest, RowsOfferTheirPaintedControlsWithRolesNamesStatesAndPl
     ASSERT_TRUE(milch);
     EXPECT_TRUE(milch->state().expanded);
     EXPECT_FALSE(milch->state().collapsed);
+    // Its focus action makes it the list's current row, where the keys act.
+    app->activateWindow();
+    ausfuehren(milch, QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(offen->currentIndex().row(), offen->modell()->zeileVon("a"));
+    EXPECT_TRUE(milch->state().focused);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(offen)->focusChild(), milch);
 
     struct Fall
     {
