@@ -19,6 +19,11 @@
 
 #include <functional>
 
+static void PrintTo(const QColor& c, std::ostream* os)
+{
+    *os << c.name(QColor::HexArgb).toStdString();
+}
+
 using namespace korbly;
 using korbly::test::warteBis;
 
@@ -112,6 +117,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A pixel of the list's viewport as the window was last grabbed into `bild`.
+    QColor pixel(ArtikelListe* l, const QPoint& imViewport) const
+    {
+        const QPoint p = l->viewport()->mapTo(app.get(), imViewport) * bild.devicePixelRatio();
+        return bild.pixelColor(p);
+    }
+
     std::optional<RavivavIvez> gespeichert(const QString& id)
     {
         QStringList unlesbar;
@@ -141,6 +153,7 @@ protected:
     std::unique_ptr<PreferenceStore> store;
     AppEinstellungen einstellungen;
     std::unique_ptr<KorblyApp> app;
+    QImage bild;
 };
 
 } // namespace
@@ -190,6 +203,8 @@ TEST_F(ArtikelZugangTest, RowsOfferTheirPaintedControlsWithRolesNamesStatesAndPl
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.id);
+        QCoreApplication::processEvents();
+        bild = app->grab().toImage();
         QAccessibleInterface* z = zeile(f.liste, f.id);
         ASSERT_TRUE(z);
         const QModelIndex index = f.liste->modell()->index(f.liste->modell()->zeileVon(f.id));
@@ -208,13 +223,20 @@ TEST_F(ArtikelZugangTest, RowsOfferTheirPaintedControlsWithRolesNamesStatesAndPl
             EXPECT_FALSE(k->state().invisible);
             EXPECT_EQ(k->parent(), z);
             EXPECT_EQ(z->indexOfChild(k), i);
-            // Placed where it is painted and clicked: the list finds this control at its centre,
-            // and so does the row for a screen reader's point.
+            // Placed where it is painted, inside the zone a click acts on; a click at its centre hits it,
+            // and the row finds it there for a screen reader's point.
             const QRect hier = f.liste->bereichRechteck(index, t.bereich);
-            ASSERT_FALSE(hier.isEmpty());
-            EXPECT_EQ(k->rect(), QRect(f.liste->viewport()->mapToGlobal(hier.topLeft()), hier.size()));
-            EXPECT_EQ(f.liste->bereichBei(hier.center()), t.bereich);
+            const QRect gemalt = f.liste->gemaltesRechteck(index, t.bereich);
+            ASSERT_FALSE(gemalt.isEmpty());
+            EXPECT_TRUE(hier.contains(gemalt));
+            EXPECT_EQ(k->rect(), QRect(f.liste->viewport()->mapToGlobal(gemalt.topLeft()), gemalt.size()));
+            EXPECT_EQ(f.liste->bereichBei(gemalt.center()), t.bereich);
             EXPECT_EQ(z->childAt(k->rect().center().x(), k->rect().center().y()), k);
+            if (t.rolle == QAccessible::CheckBox) {
+                // Inside a box's rounded corner: the page colour when it is ticked, white when not.
+                EXPECT_EQ(pixel(f.liste, gemalt.topLeft() + QPoint(4, 4)),
+                    t.angehakt ? QColor(state().seitenFarbe()) : QColor(Qt::white));
+            }
             if (t.tooltip) {
                 QHelpEvent hilfe(QEvent::ToolTip, hier.center(), f.liste->viewport()->mapToGlobal(hier.center()));
                 QCoreApplication::sendEvent(f.liste->viewport(), &hilfe);
@@ -224,6 +246,11 @@ TEST_F(ArtikelZugangTest, RowsOfferTheirPaintedControlsWithRolesNamesStatesAndPl
             QToolTip::hideText();
         }
     }
+
+    // The milk's swatch shows its colour in the middle of the swatch's rectangle.
+    QAccessibleInterface* swatch = teil(zeile(offen, "a"), QAccessible::Button, "Farbe ändern");
+    ASSERT_TRUE(swatch);
+    EXPECT_EQ(pixel(offen, offen->viewport()->mapFromGlobal(swatch->rect().center())), QColor("#FFD700"));
 
     // In selection mode every row ends with a selection box; toggling one selects its article, and
     // its box shows ticked.
@@ -237,11 +264,8 @@ TEST_F(ArtikelZugangTest, RowsOfferTheirPaintedControlsWithRolesNamesStatesAndPl
         QAccessibleInterface* box = teil(zeile(l, id), QAccessible::CheckBox, "Ausgewählt");
         ASSERT_TRUE(box) << id;
         EXPECT_EQ(box->state().checked, angehakt) << id;
-        EXPECT_EQ(box->rect().topLeft(),
-            l->viewport()->mapToGlobal(l->bereichRechteck(l->modell()->index(l->modell()->zeileVon(id)),
-                                                            ZeilenBereich::auswahl)
-                                           .topLeft()))
-            << id;
+        const QRect gemalt = l->gemaltesRechteck(l->modell()->index(l->modell()->zeileVon(id)), ZeilenBereich::auswahl);
+        EXPECT_EQ(box->rect(), QRect(l->viewport()->mapToGlobal(gemalt.topLeft()), gemalt.size())) << id;
     }
 }
 

@@ -162,6 +162,13 @@ QRect ArtikelListe::bereichRechteck(const QModelIndex& index, ZeilenBereich bere
     return _delegate->bereichRechteck(_delegate->geometrie(visualRect(index), _modell->zeile(index.row())), bereich);
 }
 
+QRect ArtikelListe::gemaltesRechteck(const QModelIndex& index, ZeilenBereich bereich) const
+{
+    if (!index.isValid() || index.model() != _modell)
+        return {};
+    return _delegate->gemaltesRechteck(_delegate->geometrie(visualRect(index), _modell->zeile(index.row())), bereich);
+}
+
 void ArtikelListe::zeileAktualisieren(const QModelIndex& index)
 {
     if (index.isValid())

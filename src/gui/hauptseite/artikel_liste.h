@@ -31,6 +31,8 @@ public:
     ZeilenBereich bereichBei(const QPoint& punkt, QModelIndex* index = nullptr) const;
     // A part's rectangle in viewport coordinates; empty when the row does not have that part.
     QRect bereichRechteck(const QModelIndex& index, ZeilenBereich bereich) const;
+    // Where that part is drawn, in viewport coordinates (inside its clickable rectangle).
+    QRect gemaltesRechteck(const QModelIndex& index, ZeilenBereich bereich) const;
     // How far a row or chip must be dragged to the left to delete it.
     static int wischSchwelle(int breite);
     // The tooltip of a part; empty for parts without one.

@@ -169,7 +169,8 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QRect rechteck() const { return _liste ? _liste->bereichRechteck(_index, _bereich) : QRect(); }
+    // Where the control is drawn (a box or the swatch sits centred in its larger clickable zone).
+    QRect rechteck() const { return _liste ? _liste->gemaltesRechteck(_index, _bereich) : QRect(); }
 
     QPointer<ArtikelListe> _liste;
     QPersistentModelIndex _index;
