@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QCoro/QCoroTask>
 #include <QHelpEvent>
 #include <QTest>
@@ -45,12 +46,20 @@ protected:
     {
         store = PreferenceStore::open(test::freshDir("zugang") + "/prefs.sqlite");
         ASSERT_TRUE(store);
-        // Milk has a colour and is counted twice; butter is done; cola is alone in its block.
+        // Milk has a colour and is counted twice; butter is done; cola has a photo and is alone in
+        // its block.
+        QImage foto(32, 32, QImage::Format_RGB32);
+        foto.fill(QColor("#8D6E63"));
+        QByteArray jpeg;
+        QBuffer puffer(&jpeg);
+        puffer.open(QIODevice::WriteOnly);
+        foto.save(&puffer, "JPG");
         store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"}])");
         store->setString("korbly_s1",
             R"([{"id":"a","name":"Milch","kategorie":"Milchprodukte","anzahl":2,"farbe":"#FFD700"},)"
             R"({"id":"b","name":"Butter","kategorie":"Milchprodukte","istErledigt":true},)"
-            R"({"id":"c","name":"Cola","kategorie":"Getraenke"}])");
+            R"({"id":"c","name":"Cola","kategorie":"Getraenke","fotoPath":")"
+                + QString::fromLatin1(jpeg.toBase64()) + R"("}])");
         QCoro::waitFor(einstellungen.initialisieren(store.get()));
         einstellungen.updateCheckAktiviert = false;
         app = std::make_unique<KorblyApp>(einstellungen, *store);
@@ -199,6 +208,10 @@ TEST_F(ArtikelZugangTest, RowsOfferTheirPaintedControlsWithRolesNamesStatesAndPl
                 {ZeilenBereich::plus, QAccessible::Button, "Anzahl erhöhen"}}},
         {erledigt, "b",
             {{ZeilenBereich::erledigtBox, QAccessible::CheckBox, "Erledigt", true},
+                {ZeilenBereich::farbe, QAccessible::Button, "Farbe ändern", false, true}}},
+        {liste("Getraenke", false), "c",
+            {{ZeilenBereich::foto, QAccessible::Button, "Foto"},
+                {ZeilenBereich::erledigtBox, QAccessible::CheckBox, "Erledigt", false},
                 {ZeilenBereich::farbe, QAccessible::Button, "Farbe ändern", false, true}}},
     };
     for (const Fall& f : faelle) {
