@@ -520,6 +520,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"kategorie_artikel_mitgeloescht", "{count} položek smazáno"},
         {"nach_oben", "Nahoru"},
         {"nach_unten", "Dolů"},
+        {"ausgewaehlt", "Vybráno"},
+        {"anzahl_verringern", "Snížit počet"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

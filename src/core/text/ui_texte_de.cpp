@@ -523,6 +523,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"kategorie_artikel_mitgeloescht", "{count} Artikel gelöscht"},
         {"nach_oben", "Nach oben"},
         {"nach_unten", "Nach unten"},
+        {"ausgewaehlt", "Ausgewählt"},
+        {"anzahl_verringern", "Anzahl verringern"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

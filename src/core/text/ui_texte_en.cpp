@@ -521,6 +521,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"kategorie_artikel_mitgeloescht", "{count} articles deleted"},
         {"nach_oben", "Move up"},
         {"nach_unten", "Move down"},
+        {"ausgewaehlt", "Selected"},
+        {"anzahl_verringern", "Decrease quantity"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

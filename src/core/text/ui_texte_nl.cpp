@@ -522,6 +522,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"kategorie_artikel_mitgeloescht", "{count} artikelen verwijderd"},
         {"nach_oben", "Omhoog"},
         {"nach_unten", "Omlaag"},
+        {"ausgewaehlt", "Geselecteerd"},
+        {"anzahl_verringern", "Aantal verlagen"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

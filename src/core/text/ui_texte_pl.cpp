@@ -523,6 +523,8 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"kategorie_artikel_mitgeloescht", "Usunięto {count} artykułów"},
         {"nach_oben", "W górę"},
         {"nach_unten", "W dół"},
+        {"ausgewaehlt", "Zaznaczony"},
+        {"anzahl_verringern", "Zmniejsz liczbę"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

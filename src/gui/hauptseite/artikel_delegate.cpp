@@ -181,9 +181,25 @@ QRect ArtikelDelegate::bereichRechteck(const Geometrie& g, ZeilenBereich bereich
     return {};
 }
 
-void ArtikelDelegate::maleBox(QPainter* p, const QRect& zone, bool gehakt, bool rund) const
+QRect ArtikelDelegate::gemaltesRechteck(const Geometrie& g, ZeilenBereich bereich) const
 {
-    const QRectF r = QRectF(zentriert(zone, boxKante, boxKante)).adjusted(1, 1, -1, -1);
+    const QRect zone = bereichRechteck(g, bereich);
+    if (zone.isEmpty())
+        return zone;
+    switch (bereich) {
+    case ZeilenBereich::erledigtBox:
+    case ZeilenBereich::auswahl:
+        return zentriert(zone, boxKante, boxKante);
+    case ZeilenBereich::farbe:
+        return zentriert(zone, swatchKante, swatchKante);
+    default:
+        return zone;
+    }
+}
+
+void ArtikelDelegate::maleBox(QPainter* p, const QRect& box, bool gehakt, bool rund) const
+{
+    const QRectF r = QRectF(box).adjusted(1, 1, -1, -1);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (gehakt) {
@@ -276,7 +292,7 @@ void ArtikelDelegate::maleZeile(QPainter* p, const QRect& rect, const ArtikelZei
     }
     if (!g.griff.isEmpty())
         _griffIcon.paint(p, zentriert(g.griff, 20, 20));
-    maleBox(p, g.box, !offen, false);
+    maleBox(p, gemaltesRechteck(g, ZeilenBereich::erledigtBox), !offen, false);
 
     // Title and detail lines (plain text).
     const QFontMetrics titelFm(_titelFont);
@@ -310,7 +326,7 @@ void ArtikelDelegate::maleZeile(QPainter* p, const QRect& rect, const ArtikelZei
 
     // End: swatch, selection box or count.
     {
-        const QRectF s = QRectF(zentriert(g.farbe, swatchKante, swatchKante)).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF s = QRectF(gemaltesRechteck(g, ZeilenBereich::farbe)).adjusted(0.5, 0.5, -0.5, -0.5);
         if (zustand.hover == ZeilenBereich::farbe) {
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(0, 0, 0, 18));
@@ -328,7 +344,7 @@ void ArtikelDelegate::maleZeile(QPainter* p, const QRect& rect, const ArtikelZei
         }
     }
     if (!g.auswahl.isEmpty())
-        maleBox(p, g.auswahl, z.ausgewaehlt, true);
+        maleBox(p, gemaltesRechteck(g, ZeilenBereich::auswahl), z.ausgewaehlt, true);
     if (!g.endText.isEmpty()) {
         p->setFont(_endFont);
         p->setPen(QColor(0x75, 0x75, 0x75));

@@ -37,6 +37,9 @@ public:
 
     Geometrie geometrie(const QRect& rect, const ArtikelZeile& zeile) const;
     QRect bereichRechteck(const Geometrie& g, ZeilenBereich bereich) const;
+    // Where a part is drawn: the boxes and the swatch centred in their clickable zone, every other
+    // part fills its zone.
+    QRect gemaltesRechteck(const Geometrie& g, ZeilenBereich bereich) const;
     int zeilenHoehe(const ArtikelZeile& zeile) const;
 
     // What a row looks like apart from its data.
@@ -53,7 +56,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    void maleBox(QPainter* p, const QRect& r, bool gehakt, bool rund) const;
+    void maleBox(QPainter* p, const QRect& box, bool gehakt, bool rund) const;
     void maleKnopf(QPainter* p, const QRect& r, const QIcon& icon, bool hover) const;
     void icons();
 

@@ -1,4 +1,5 @@
 #include "gui/hauptseite/artikel_liste.h"
+#include "gui/hauptseite/artikel_zugang.h"
 #include "gui/hauptseite/zeilen_masse.h"
 
 #include "core/models/farbe.h"
@@ -33,6 +34,7 @@ ArtikelListe::ArtikelListe(ZeilenArt art, QWidget* parent)
     , _modell(new ArtikelModell(art, this))
     , _delegate(new ArtikelDelegate(art, this))
 {
+    artikelZugangEinrichten();
     setModel(_modell);
     setItemDelegate(_delegate);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -63,6 +65,33 @@ ArtikelListe::ArtikelListe(ZeilenArt art, QWidget* parent)
 int ArtikelListe::wischSchwelle(int breite)
 {
     return std::clamp(breite * 3 / 10, 48, 160);
+}
+
+QString ArtikelListe::bereichTooltip(ZeilenBereich bereich)
+{
+    switch (bereich) {
+    case ZeilenBereich::bearbeiten:
+        return QStringLiteral("Bearbeiten");
+    case ZeilenBereich::loeschen:
+        return QStringLiteral("Löschen");
+    case ZeilenBereich::farbeKnopf:
+    case ZeilenBereich::farbe:
+        return QStringLiteral("Farbe ändern");
+    case ZeilenBereich::anzahl:
+        return QStringLiteral("Anzahl wählen");
+    default:
+        return {};
+    }
+}
+
+void ArtikelListe::ausloesen(const QModelIndex& index, ZeilenBereich bereich)
+{
+    if (!index.isValid() || index.model() != _modell || bereich == ZeilenBereich::keiner
+        || bereich == ZeilenBereich::griff)
+        return;
+    // A copy: the receiver may remove the row the index points into.
+    const QModelIndex zeile = index;
+    Q_EMIT bereichAusgeloest(zeile, bereich);
 }
 
 int ArtikelListe::inhaltsHoehe() const
@@ -131,6 +160,13 @@ QRect ArtikelListe::bereichRechteck(const QModelIndex& index, ZeilenBereich bere
     if (!index.isValid() || index.model() != _modell)
         return {};
     return _delegate->bereichRechteck(_delegate->geometrie(visualRect(index), _modell->zeile(index.row())), bereich);
+}
+
+QRect ArtikelListe::gemaltesRechteck(const QModelIndex& index, ZeilenBereich bereich) const
+{
+    if (!index.isValid() || index.model() != _modell)
+        return {};
+    return _delegate->gemaltesRechteck(_delegate->geometrie(visualRect(index), _modell->zeile(index.row())), bereich);
 }
 
 void ArtikelListe::zeileAktualisieren(const QModelIndex& index)
@@ -274,8 +310,8 @@ void ArtikelListe::mouseReleaseEvent(QMouseEvent* event)
     case Modus::klick: {
         QModelIndex jetzt;
         const ZeilenBereich b = bereichBei(event->position().toPoint(), &jetzt);
-        if (jetzt == index && b == d.bereich && b != ZeilenBereich::keiner && b != ZeilenBereich::griff)
-            Q_EMIT bereichAusgeloest(index, b);
+        if (jetzt == index && b == d.bereich)
+            ausloesen(index, b);
         break;
     }
     case Modus::wischen:
@@ -341,7 +377,7 @@ void ArtikelListe::keyPressEvent(QKeyEvent* event)
         }
         if (bereich) {
             event->accept();
-            Q_EMIT bereichAusgeloest(index, *bereich);
+            ausloesen(index, *bereich);
             return;
         }
     }
@@ -379,24 +415,7 @@ bool ArtikelListe::viewportEvent(QEvent* event)
         auto* he = static_cast<QHelpEvent*>(event);
         QModelIndex index;
         const ZeilenBereich b = bereichBei(he->pos(), &index);
-        QString text;
-        switch (b) {
-        case ZeilenBereich::bearbeiten:
-            text = QStringLiteral("Bearbeiten");
-            break;
-        case ZeilenBereich::loeschen:
-            text = QStringLiteral("Löschen");
-            break;
-        case ZeilenBereich::farbeKnopf:
-        case ZeilenBereich::farbe:
-            text = QStringLiteral("Farbe ändern");
-            break;
-        case ZeilenBereich::anzahl:
-            text = QStringLiteral("Anzahl wählen");
-            break;
-        default:
-            break;
-        }
+        const QString text = bereichTooltip(b);
         if (text.isEmpty()) {
             QToolTip::hideText();
             event->ignore();

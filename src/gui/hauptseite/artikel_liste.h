@@ -31,8 +31,15 @@ public:
     ZeilenBereich bereichBei(const QPoint& punkt, QModelIndex* index = nullptr) const;
     // A part's rectangle in viewport coordinates; empty when the row does not have that part.
     QRect bereichRechteck(const QModelIndex& index, ZeilenBereich bereich) const;
+    // Where that part is drawn, in viewport coordinates (inside its clickable rectangle).
+    QRect gemaltesRechteck(const QModelIndex& index, ZeilenBereich bereich) const;
     // How far a row or chip must be dragged to the left to delete it.
     static int wischSchwelle(int breite);
+    // The tooltip of a part; empty for parts without one.
+    static QString bereichTooltip(ZeilenBereich bereich);
+
+    // Acts on a part of a row as a click on it does (clicks, keys and screen readers all come here).
+    void ausloesen(const QModelIndex& index, ZeilenBereich bereich);
 
     // The height of all rows.
     int inhaltsHoehe() const;
