@@ -15,6 +15,7 @@
 
 namespace korbly {
 
+class AustauschPrompts;
 class Notifier;
 
 // What the category management page works with: a copy of the main page's categories and the main
@@ -35,6 +36,8 @@ struct KategorienVerwaltungKontext
     std::function<int(const QString& name)> artikelAnzahl;
     // Moves the articles under a name to `ziel` in all stored lists, or deletes them (none).
     std::function<int(const QString& name, const std::optional<QString>& ziel)> kategorieArtikelEntfernen;
+    // The file dialogs and the mode question of the category CSV exchange. None: not available.
+    AustauschPrompts* austausch = nullptr;
 };
 
 // The answer of the merge name dialog.
@@ -83,6 +86,11 @@ public:
     QCoro::Task<> _kategorieBearbeiten(int index);
     QCoro::Task<> _kategorieLoeschen(int index);
     QCoro::Task<> _kategorienZusammenfuehren();
+    // The category CSV file: writes `_kategorien` to a chosen file (never half a file), and reads one
+    // and merges it into `_kategorien` ("Alle ersetzen" or "Hinzufügen"), reported once through the
+    // category callback.
+    QCoro::Task<> _exportCategories();
+    QCoro::Task<> _importCategories();
 
     void dispose() { _angezeigt = false; }
 

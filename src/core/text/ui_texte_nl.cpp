@@ -524,6 +524,12 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"nach_unten", "Omlaag"},
         {"ausgewaehlt", "Geselecteerd"},
         {"anzahl_verringern", "Aantal verlagen"},
+        // The list and category CSV exchange: a failed export, files that cannot be imported, the
+        // category import's question.
+        {"export_fehlgeschlagen", "Exporteren mislukt: {fehler}"},
+        {"datei_nicht_utf8", "Het bestand is niet als UTF-8 opgeslagen en is niet geïmporteerd. Sla het op als CSV (UTF-8)."},
+        {"datei_zu_gross", "Het bestand is te groot om te importeren."},
+        {"kategorien_importieren_wie", "{count} categorieën gevonden. Hoe moeten ze worden geïmporteerd?"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;
