@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages korbly needs (idempotent), then configures and builds.
-# (clang 14 and its runtime are for the fuzz build of scripts/setup-checks.sh.)
+# (clang 14 and its runtime are for the fuzz build of scripts/setup-checks.sh; appstream,
+# desktop-file-utils and libxml2-utils check the installed desktop files, dpkg-dev's dpkg-shlibdeps
+# finds the Debian package's dependencies; qt6-translations-l10n holds the toolkit's own texts.)
 # Usage: scripts/setup.sh [build-dir]   (run as root, or with sudo available)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-dejavu-core
   dbus dbus-x11 gnome-keyring libsecret-tools
+  qt6-translations-l10n appstream desktop-file-utils libxml2-utils dpkg-dev
   clang-14 libclang-rt-14-dev llvm-14
 )
 

@@ -1,11 +1,13 @@
+#include "core/platform/anwendung.h"
 #include "core/platform/credential_store.h"
+#include "core/platform/dbus_laufende_instanz.h"
 #include "core/platform/dbus_wake_lock.h"
-#include "core/platform/laufende_instanz.h"
 #include "core/state/dauer_schreiber.h"
 #include "core/state/update_check.h"
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
 #include "core/store/speicher_start.h"
+#include "core/text/qt_texte.h"
 #include "core/translate/ml_translator.h"
 
 #include "gui/korbly_app.h"
@@ -15,6 +17,7 @@
 #include <QMessageBox>
 #include <QDateTime>
 #include <QFile>
+#include <QIcon>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
@@ -79,6 +82,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korbly"));
     QApplication::setApplicationDisplayName(QStringLiteral("korbly"));
+    // The desktop matches the window to the installed .desktop file and icon by the program's id.
+    QGuiApplication::setDesktopFileName(anwendungsId());
+    QApplication::setWindowIcon(QIcon::fromTheme(anwendungsId()));
+    // List files given on the command line (the desktop's "open with"), for the import.
+    const QStringList dateien = dateienAusArgumenten(QCoreApplication::arguments().mid(1));
 
     // The store: locked against a second start, checked, a damaged file kept aside.
     const QString pfad = PreferenceStore::defaultPath();
@@ -95,9 +103,11 @@ int main(int argc, char** argv)
     if (!hinweis.isEmpty())
         qWarning().noquote() << "korbly:" << hinweis << (start.schaden.isEmpty() ? QString() : "\n" + start.schaden);
     if (start.befund == SpeicherStart::Befund::anderswoGeoeffnet) {
-        // The running program shows its window; where it cannot be reached, the person is told.
-        OhneLaufendeInstanz laufende;
-        if (laufende.hervorholen())
+        // The running program shows its window and takes the files over the session bus; where it
+        // cannot be reached (no bus, or it started a moment ago and is not yet listening), the
+        // person is told.
+        DBusLaufendeInstanz laufende(anwendungsId());
+        if (laufende.hervorholen(dateien))
             return 0;
         QMessageBox::information(nullptr, QStringLiteral("korbly"), hinweis);
         return 0;
@@ -119,6 +129,8 @@ int main(int argc, char** argv)
     // 3. The settings, loaded before the first page is built.
     AppEinstellungen einstellungen;
     QCoro::waitFor(einstellungen.initialisieren(store.get()));
+    // The toolkit's own dialogs and menus in the interface language, following its changes.
+    QtEigeneTexte qtTexte(einstellungen);
 
     // 4. The application window with the main page.
     KorblyApp::richteDarstellungEin();
@@ -128,10 +140,19 @@ int main(int argc, char** argv)
     optionen.netz = &netz;
     optionen.updateServer = UpdateCheck::standardServer();
     KorblyApp fenster(einstellungen, *store, optionen);
-    nachDemErstenZeichnen(fenster, [&translator] {
+    nachDemErstenZeichnen(fenster, [&translator, &fenster, dateien] {
         translator.ladeKeys(); // not awaited: the keys arrive in the background
         meldeStartFuerTests();
+        if (!dateien.isEmpty())
+            Q_EMIT fenster.dateienErhalten(dateien);
     });
+    // Files from the command line, of this start and of later ones, arrive at fenster.dateienErhalten;
+    // the list import takes them from there once the page imports files given by path (the page's
+    // services have a slot for it, importFromFilePath, not yet filled on this build).
+    // Later starts reach this window over the session bus (without a bus they say the list is open).
+    AnwendungsDienst dienst(anwendungsId());
+    QObject::connect(&dienst, &AnwendungsDienst::hervorholenGewuenscht, &fenster, &KorblyApp::hervorholen);
+    dienst.anmelden();
     fenster.show();
 
     // What happened to the store at start, over the window (not blocking the start).

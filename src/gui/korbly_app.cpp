@@ -1,6 +1,9 @@
 #include "gui/korbly_app.h"
 
+#include "core/settings/fenster_geometrie.h"
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
@@ -13,10 +16,12 @@ namespace korbly {
 KorblyApp::KorblyApp(AppEinstellungen& einstellungen, PreferenceStore& store, KorblyPageOptionen optionen,
                      QWidget* parent)
     : QMainWindow(parent)
+    , _store(store)
 {
     setObjectName(QStringLiteral("korbly_app"));
     setWindowTitle(QStringLiteral("korbly"));
     setzeStartGeometrie();
+    stelleGespeicherteGeometrieHer();
     _page = new KorblyPage(einstellungen, store, std::move(optionen), this);
     setCentralWidget(_page);
 
@@ -52,6 +57,42 @@ void KorblyApp::setzeStartGeometrie()
     setMinimumSize(std::min(schmal, breite), std::min(mindestHoehe, hoehe));
     resize(breite, hoehe);
     move(frei.left() + (frei.width() - breite) / 2, frei.top() + std::max(0, (frei.height() - hoehe - rahmen) / 2));
+}
+
+bool KorblyApp::stelleGespeicherteGeometrieHer()
+{
+    const auto gespeichert = fenster_geometrie::lese(_store);
+    if (!gespeichert)
+        return false;
+    const auto rahmen = fenster_geometrie::rahmen(*gespeichert);
+    QList<QRect> flaechen;
+    for (const QScreen* bildschirm : QGuiApplication::screens())
+        flaechen << bildschirm->availableGeometry();
+    // A screen taken away or made smaller since: the first-start sizing stays.
+    if (!rahmen || !fenster_geometrie::passtAufEinenBildschirm(*rahmen, flaechen))
+        return false;
+    return restoreGeometry(*gespeichert);
+}
+
+void KorblyApp::closeEvent(QCloseEvent* event)
+{
+    fenster_geometrie::speichere(_store, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+void KorblyApp::hervorholen(const QStringList& dateien, const QString& aktivierungsToken)
+{
+    // Wayland grants the focus only with the token of the start that asked for it; Qt's Wayland
+    // plugin takes it from this variable when the window asks to be activated.
+    if (!aktivierungsToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
+        qputenv("XDG_ACTIVATION_TOKEN", aktivierungsToken.toUtf8());
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (!dateien.isEmpty())
+        Q_EMIT dateienErhalten(dateien);
 }
 
 void KorblyApp::richteDarstellungEin()

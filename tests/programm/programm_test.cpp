@@ -1,14 +1,19 @@
 // The real program, started offscreen on a private store: killed while it writes, started on
-// damaged stores, started twice. It writes on its own through the same operations as a person's
+// damaged stores, started twice (without a desktop bus, and on the private session bus of the
+// test command). It writes on its own through the same operations as a person's
 // clicks (KORBLY_TEST_SCHREIBTAKT_MS) and prints each change the store acknowledged.
 #include "core/models/json.h"
+#include "core/platform/anwendung.h"
 #include "core/state/korbly_page_state.h"
 #include "core/store/preference_store.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -46,11 +52,22 @@ struct ProgrammHeim
 };
 
 // One run of the program. As root, `alsAndererNutzer` starts it as "nobody", so that file
-// permissions bind it.
+// permissions bind it. Without `sitzungsBus` it sees no desktop bus.
 class Lauf
 {
 public:
+    struct Art
+    {
+        bool alsAndererNutzer = false;
+        bool sitzungsBus = false;
+        QStringList argumente;
+    };
+
     Lauf(const ProgrammHeim& heim, bool alsAndererNutzer = false)
+        : Lauf(heim, Art{alsAndererNutzer, false, {}})
+    {
+    }
+    Lauf(const ProgrammHeim& heim, const Art& art)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", heim.home);
@@ -59,15 +76,17 @@ public:
         env.insert("XDG_CACHE_HOME", heim.home + "/.cache");
         env.insert("XDG_RUNTIME_DIR", heim.home + "/run");
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"); // no desktop services
+        if (!art.sitzungsBus)
+            env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"); // no desktop services
         env.insert("KORBLY_TEST_SCHREIBTAKT_MS", "2");
         QDir().mkpath(heim.home + "/run");
         QFile::setPermissions(heim.home + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         _prozess.setProcessEnvironment(env);
-        if (alsAndererNutzer && ::geteuid() == 0)
-            _prozess.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", KORBLY_PROGRAMM});
+        if (art.alsAndererNutzer && ::geteuid() == 0)
+            _prozess.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                                  KORBLY_PROGRAMM} + art.argumente);
         else
-            _prozess.start(KORBLY_PROGRAMM, QStringList());
+            _prozess.start(KORBLY_PROGRAMM, art.argumente);
         EXPECT_TRUE(_prozess.waitForStarted(10000)) << _prozess.errorString().toStdString();
     }
     ~Lauf() { toeten(); }
@@ -84,6 +103,21 @@ public:
                 return bedingung();
             _prozess.waitForReadyRead(20);
         }
+    }
+
+    qint64 pid() const { return _prozess.processId(); }
+    bool laeuft() const { return _prozess.state() == QProcess::Running; }
+    // Waits up to `ms` for the program to end on its own; its exit code, or none when it still runs
+    // or crashed.
+    std::optional<int> warteAufEnde(int ms)
+    {
+        if (!warteBis([&] { return _prozess.state() == QProcess::NotRunning; }, ms))
+            return std::nullopt;
+        _prozess.waitForFinished(1000);
+        lesen();
+        if (_prozess.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return _prozess.exitCode();
     }
 
     void toeten()
@@ -274,6 +308,53 @@ TEST(Programm, ASecondStartOnTheSameStoreWritesNothingAndSaysTheListIsOpen)
     zweiter.toeten();
     erster.toeten();
     EXPECT_TRUE(zweiter.bestaetigt().isEmpty());
+
+    auto store = PreferenceStore::openNurLesen(heim.speicher());
+    ASSERT_TRUE(store);
+    const Json gespeichert = pruefeAlleWerte(*store);
+    const Json bestaetigt = listeAus(erster.bestaetigt().last());
+    EXPECT_TRUE(gespeichert == bestaetigt || einSchrittWeiter(bestaetigt, gespeichert)) << gespeichert.dump();
+}
+
+TEST(Programm, ASecondStartOnTheSessionBusHandsOverToTheFirstAndEndsAtOnce)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no D-Bus session bus; scripts/test.sh runs the tests inside one";
+    const QString dienst = anwendungsId();
+    if (bus.interface()->isServiceRegistered(dienst).value())
+        GTEST_SKIP() << "a korbly runs on this session bus already";
+
+    ProgrammHeim heim;
+    Lauf erster(heim, Lauf::Art{.sitzungsBus = true, .argumente = {}});
+    ASSERT_TRUE(erster.warteBis([&] { return erster.bestaetigt().size() >= 3; }, 30000))
+        << erster.fehlerAusgabe().constData();
+    // The first one answers under the program's id on the bus.
+    ASSERT_TRUE(erster.warteBis([&] { return bus.interface()->isServiceRegistered(dienst).value(); }, 10000));
+    EXPECT_EQ(bus.interface()->servicePid(dienst).value(), static_cast<uint>(erster.pid()));
+
+    // The second start (with a list file, as the desktop's "open with" gives it) is answered and ends
+    // with success; one the first did not answer would stay with its message box.
+    QElapsedTimer uhr;
+    uhr.start();
+    Lauf zweiter(heim, Lauf::Art{.sitzungsBus = true, .argumente = {"einkauf.csv"}});
+    const std::optional<int> ende = zweiter.warteAufEnde(15000);
+    ASSERT_TRUE(ende.has_value()) << "the second start did not end; stderr: " << zweiter.fehlerAusgabe().constData();
+    EXPECT_EQ(*ende, 0) << zweiter.fehlerAusgabe().constData();
+    EXPECT_LT(uhr.elapsed(), 10000);
+    EXPECT_TRUE(zweiter.bestaetigt().isEmpty());
+
+    // The first runs on, still the only one holding the store and the only one writing it.
+    const qsizetype bisher = erster.bestaetigt().size();
+    ASSERT_TRUE(erster.warteBis([&] { return erster.bestaetigt().size() >= bisher + 20; }, 30000));
+    ASSERT_TRUE(erster.laeuft());
+    QLockFile sperre(PreferenceStore::sperrPfad(heim.speicher()));
+    qint64 halter = 0;
+    QString rechner, programm;
+    ASSERT_TRUE(sperre.getLockInfo(&halter, &rechner, &programm));
+    EXPECT_EQ(halter, erster.pid());
+    EXPECT_EQ(bus.interface()->servicePid(dienst).value(), static_cast<uint>(erster.pid()));
+    erster.toeten();
 
     auto store = PreferenceStore::openNurLesen(heim.speicher());
     ASSERT_TRUE(store);

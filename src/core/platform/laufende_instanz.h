@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace korbly {
 
 // A second start of the program on a store that a running one holds: the running one's window is
@@ -8,16 +10,17 @@ class LaufendeInstanz
 {
 public:
     virtual ~LaufendeInstanz() = default;
-    // Asks the running program to show its window. False when it cannot be reached; the second
-    // start then tells the person that the list is open elsewhere.
-    virtual bool hervorholen() = 0;
+    // Asks the running program to show its window and hands it the files given on the command line
+    // (absolute paths). False when it cannot be reached; the second start then tells the person that
+    // the list is open elsewhere.
+    virtual bool hervorholen(const QStringList& dateien) = 0;
 };
 
 // Where no running program can be reached (no desktop bus): the second start always tells the person.
 class OhneLaufendeInstanz final : public LaufendeInstanz
 {
 public:
-    bool hervorholen() override { return false; }
+    bool hervorholen(const QStringList&) override { return false; }
 };
 
 } // namespace korbly
