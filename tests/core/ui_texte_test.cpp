@@ -102,7 +102,8 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "uebersetzung_abgebrochen", "uebersetzung_gestoppt", "stopp", "internet_pruefen",
                                     "deutschen_namen_suchen", "kategorie_loeschen_artikel", "artikel_mitloeschen",
                                     "kategorie_artikel_verschoben", "kategorie_artikel_mitgeloescht",
-                                    "nach_oben", "nach_unten"};
+                                    "nach_oben", "nach_unten", "einzelne_supermaerkte_importieren",
+                                    "einzelne_kategorien_importieren"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
