@@ -102,7 +102,8 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "uebersetzung_abgebrochen", "uebersetzung_gestoppt", "stopp", "internet_pruefen",
                                     "deutschen_namen_suchen", "kategorie_loeschen_artikel", "artikel_mitloeschen",
                                     "kategorie_artikel_verschoben", "kategorie_artikel_mitgeloescht",
-                                    "nach_oben", "nach_unten", "einzelne_supermaerkte_importieren",
+                                    "nach_oben", "nach_unten", "export_fehlgeschlagen", "datei_nicht_utf8",
+                                    "datei_zu_gross", "kategorien_importieren_wie", "einzelne_supermaerkte_importieren",
                                     "einzelne_kategorien_importieren"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
@@ -130,8 +131,9 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
     }
     // The 27 keys of the description's placeholder table, "daten_unlesbar", the four store
     // messages that name a file, the two texts of the supermarket delete dialog, and the five messages
-    // of the category pages that name a category or count articles or translations.
-    EXPECT_EQ(mitPlatzhaltern, 39);
+    // of the category pages that name a category or count articles or translations, and the exchange's
+    // failed export and category import question.
+    EXPECT_EQ(mitPlatzhaltern, 41);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

@@ -57,6 +57,9 @@ ListenImportFrage importFrage(const ListenDatei& datei, const QStringList& eigen
 
 enum class ListenImportModus { ersetzen, hinzufuegen };
 
+// The largest photo taken from a file (decoded bytes); a larger one leaves its article without photo.
+inline constexpr qsizetype maxFotoBytes = 32 * 1024 * 1024;
+
 // What the import changes.
 struct ListenImportDaten
 {
@@ -66,7 +69,8 @@ struct ListenImportDaten
     QString aktuelleSupermarktId;
     QList<RavivavIvez> aktuelleListe;
     std::function<QList<RavivavIvez>(const QString& supermarktId)> gespeicherteListe;
-    // Writes a decoded photo (already checked to be an image) and answers its path; none on failure.
+    // Writes a decoded photo (at most maxFotoBytes) when it is an image that can be read, and answers
+    // its path; none otherwise or on failure.
     std::function<std::optional<QString>(const QByteArray& bild)> schreibeFoto;
 };
 
@@ -82,7 +86,12 @@ struct ListenImportErgebnis
 };
 
 // Applies a read file. Pure apart from schreibeFoto; may run off the interface thread. `abgebrochen`
-// (optional) is asked now and then; when it answers true the result is empty and must be dropped.
+// (optional) is asked before each article is added (so the number of questions tells the progress) and
+// once at the end; when it answers true the result is empty and must be dropped.
+//
+// The single selections of mode "einzelne" restrict which rows of the file's "#SUPERMAERKTE" section
+// (ausgewaehlteSupermaerkte) and "#KATEGORIEN" section (ausgewaehlteKategorien, by first cell) are
+// applied. "ersetzen" empties each resulting list once, however many targets lead to it.
 ListenImportErgebnis wendeListenImportAn(const ListenDatei& datei, const ListenImportOptionen& optionen,
                                          ListenImportModus modus, const ListenImportDaten& daten,
                                          const std::function<bool()>& abgebrochen = {});

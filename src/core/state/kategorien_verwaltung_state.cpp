@@ -1,7 +1,10 @@
 #include "core/state/kategorien_verwaltung_state.h"
 
+#include "core/exchange/kategorie_csv.h"
 #include "core/models/standard_daten.h"
 #include "core/platform/notifier.h"
+#include "core/state/austausch_dateien.h"
+#include "core/state/austausch_prompts.h"
 #include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
 
@@ -293,6 +296,102 @@ QCoro::Task<> KategorienVerwaltungState::_kategorienZusammenfuehren()
         _notifier.zeigeNachricht(QStringLiteral("Kategorien zusammengeführt zu \"") + name + QStringLiteral("\" mit ")
                                  + QString::number(neu.produkte.size()) + QStringLiteral(" Produkten und ")
                                  + QString::number(artikel) + QStringLiteral(" aktualisierten Artikeln"));
+}
+
+QCoro::Task<> KategorienVerwaltungState::_exportCategories()
+{
+    const QString& sprache = _kontext.aktuelleSprache;
+    if (!_kontext.austausch) {
+        _notifier.zeigeNachricht(UiTexte::translate(QStringLiteral("noch_nicht_verfuegbar"), sprache));
+        co_return;
+    }
+    QPointer<KategorienVerwaltungState> self(this);
+    const QByteArray text = schreibeKategorieCsv(_kategorien);
+    // Named first: g++ 12 mishandles temporaries inside a co_await expression.
+    const QString titel = QStringLiteral("Kategorien exportieren");
+    const QString vorschlag = QStringLiteral("kategorien_export.csv");
+    const std::optional<QString> pfad = co_await _kontext.austausch->waehleSpeicherPfad(titel, vorschlag);
+    if (!self || !pfad || pfad->isEmpty())
+        co_return;
+    if (const std::optional<QString> fehler = schreibeDateiGanz(*pfad, text)) {
+        _notifier.zeigeNachricht(UiTexte::translate(QStringLiteral("export_fehlgeschlagen"), sprache)
+                                     .replace(QStringLiteral("{fehler}"), *fehler),
+                                 6000);
+        co_return;
+    }
+    if (_angezeigt)
+        _notifier.zeigeNachricht(QStringLiteral("Export gespeichert: ") + *pfad);
+}
+
+QCoro::Task<> KategorienVerwaltungState::_importCategories()
+{
+    const QString& sprache = _kontext.aktuelleSprache;
+    const auto t = [&](const char* key) { return UiTexte::translate(QString::fromLatin1(key), sprache); };
+    if (!_kontext.austausch) {
+        _notifier.zeigeNachricht(t("noch_nicht_verfuegbar"));
+        co_return;
+    }
+    QPointer<KategorienVerwaltungState> self(this);
+    const QString titel = QStringLiteral("CSV importieren");
+    const std::optional<QString> pfad = co_await _kontext.austausch->waehleOeffnenPfad(titel);
+    if (!self || !pfad || pfad->isEmpty())
+        co_return;
+
+    // Reading: a file that cannot be read or used changes nothing and says why.
+    const GeleseneDatei datei = leseDateiBegrenzt(*pfad, csv::maxDateiBytes);
+    QString fehler;
+    switch (datei.fehler) {
+    case GeleseneDatei::Fehler::keiner:
+        break;
+    case GeleseneDatei::Fehler::fehlt:
+        fehler = t("datei_nicht_gefunden");
+        break;
+    case GeleseneDatei::Fehler::zuGross:
+        fehler = t("datei_zu_gross");
+        break;
+    case GeleseneDatei::Fehler::unlesbar:
+        fehler = t("csv_leer");
+        break;
+    }
+    KategorieCsv gelesen;
+    if (fehler.isEmpty()) {
+        gelesen = leseKategorieCsv(datei.bytes);
+        switch (gelesen.fehler) {
+        case KategorieCsvFehler::keiner:
+            break;
+        case KategorieCsvFehler::keinUtf8:
+            fehler = t("datei_nicht_utf8");
+            break;
+        case KategorieCsvFehler::zuGross:
+            fehler = t("datei_zu_gross");
+            break;
+        case KategorieCsvFehler::csvLeer:
+            fehler = t("csv_leer");
+            break;
+        case KategorieCsvFehler::ungueltig:
+            fehler = t("ungueltiges_csv_kategorien");
+            break;
+        }
+    }
+    if (!fehler.isEmpty()) {
+        _notifier.zeigeNachricht(fehler);
+        co_return;
+    }
+    if (!_angezeigt)
+        co_return;
+
+    // The mode; nothing has changed before it is answered.
+    const qsizetype anzahl = gelesen.kategorien.size();
+    const QString text = t("kategorien_importieren_wie").replace(QStringLiteral("{count}"), QString::number(anzahl));
+    const std::optional<ListenImportModus> antwort = co_await _kontext.austausch->importModus(text);
+    if (!self || !_angezeigt || !antwort)
+        co_return;
+    const KategorieImportModus modus =
+        *antwort == ListenImportModus::ersetzen ? KategorieImportModus::ersetzen : KategorieImportModus::hinzufuegen;
+
+    _kategorien = wendeKategorieImportAn(_kategorien, gelesen.kategorien, modus);
+    geaendert(-1);
+    _notifier.zeigeNachricht(QString::number(anzahl) + QStringLiteral(" Kategorie(n) importiert"));
 }
 
 } // namespace korbly

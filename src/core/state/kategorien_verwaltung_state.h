@@ -14,6 +14,7 @@
 
 namespace korbly {
 
+class AustauschPrompts;
 class Notifier;
 
 // What the category management page works with: a copy of the main page's categories and the main
@@ -34,6 +35,8 @@ struct KategorienVerwaltungKontext
     std::function<int(const QString& name)> artikelAnzahl;
     // Moves the articles under a name to `ziel` in all stored lists, or deletes them (none).
     std::function<int(const QString& name, const std::optional<QString>& ziel)> kategorieArtikelEntfernen;
+    // The file dialogs and the mode question of the category CSV exchange. None: not available.
+    AustauschPrompts* austausch = nullptr;
 };
 
 // The answer of the category-delete dialog.
@@ -100,6 +103,11 @@ public:
     QCoro::Task<> _kategorieBearbeiten(int index);
     QCoro::Task<> _kategorieLoeschen(int index);
     QCoro::Task<> _kategorienZusammenfuehren();
+    // The category CSV file: writes `_kategorien` to a chosen file (never half a file), and reads one
+    // and merges it into `_kategorien` ("Alle ersetzen" or "Hinzufügen"), reported once through the
+    // category callback.
+    QCoro::Task<> _exportCategories();
+    QCoro::Task<> _importCategories();
 
     void dispose() { _angezeigt = false; }
 

@@ -214,6 +214,7 @@ QCoro::Task<> KorblyPageState::_kategorienVerwalten()
     kontext.kategorieArtikelEntfernen = [self](const QString& name, const std::optional<QString>& ziel) {
         return self ? self->_kategorieArtikelEntfernen(name, ziel) : 0;
     };
+    kontext.austausch = _dienste.austausch;
     co_await _dienste.seiten->kategorienVerwalten(std::move(kontext));
     if (self)
         Q_EMIT neuZeichnen();

@@ -39,6 +39,8 @@ KorblyPageState::KorblyPageState(KorblyPageDienste dienste, QObject* parent)
         _eigeneImportQuelle = std::make_unique<KeineAusstehendenImporte>();
         _dienste.pendingImport = _eigeneImportQuelle.get();
     }
+    if (!_dienste.importFromFilePath && _dienste.austausch)
+        _dienste.importFromFilePath = [this](const QString& pfad) { _importFromFilePath(pfad); };
     // The name translator's hooks, its language, and the settings listener.
     setzeUebersetzerHooks();
     UiUebersetzer::setCurrentLanguage(_dienste.einstellungen->aktuelleSprache);
@@ -406,6 +408,10 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
     if (einstellungen.bildschirmAn)
         _dienste.wakeLock->aktivieren();
 
+    // A reload after an import ends here.
+    if (_nurNeuLaden)
+        co_return;
+
     // 13. Import the handed-over file once the page has been drawn.
     if (!pendingPath.isEmpty() && _dienste.importFromFilePath) {
         QTimer::singleShot(0, this, [this, pendingPath] {
@@ -529,9 +535,14 @@ QCoro::Task<> KorblyPageState::_speichernKategorien()
     co_return;
 }
 
+bool KorblyPageState::schreibeSupermaerkte()
+{
+    return schreibe(schluesselSupermaerkte, alsJsonArray(_supermaerkte));
+}
+
 QCoro::Task<> KorblyPageState::_speichernSupermaerkte()
 {
-    schreibe(schluesselSupermaerkte, alsJsonArray(_supermaerkte));
+    schreibeSupermaerkte();
     co_return;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exchange/liste_csv.h"
 #include "core/models/kategorie.h"
 #include "core/models/kategorie_filter.h"
 #include "core/models/korbly_item.h"
@@ -27,6 +28,8 @@
 namespace korbly {
 
 class AppEinstellungen;
+class AustauschPrompts;
+struct ListenImportErgebnis;
 class MainPagePrompts;
 class MainPageSeiten;
 class Notifier;
@@ -45,7 +48,8 @@ struct KorblyPageDienste
     PendingImportSource* pendingImport = nullptr;
     // Starts the check for a newer version (not awaited). None: no check.
     std::function<void()> updateCheck;
-    // Imports a list file given by path (scheduled after the next frame). None: nothing happens.
+    // Imports a list file given by path (scheduled after the next frame). None: the page's own
+    // _importFromFilePath when the exchange dialogs are given, else nothing happens.
     std::function<void(const QString&)> importFromFilePath;
     // The dialogs of the list operations. None: every question is answered with "cancel".
     MainPagePrompts* prompts = nullptr;
@@ -54,6 +58,8 @@ struct KorblyPageDienste
     std::function<QCoro::Task<std::optional<Kategorie>>(KategorieEditorEingabe)> kategorieEditor;
     // The add, edit and search pages. None: they are not available.
     MainPageSeiten* seiten = nullptr;
+    // The dialogs of the list and category CSV exchange. None: import and export are not available.
+    AustauschPrompts* austausch = nullptr;
 };
 
 // The main page's state: all data in memory for the whole run, the load at start, the save routines
@@ -202,6 +208,21 @@ public:
     // The names of the categories other than the one with this id.
     QStringList andereKategorieNamen(const QString& id) const;
 
+    // ---- List CSV exchange ----
+    // The export options dialog, then the export.
+    QCoro::Task<> _exportDialog();
+    // Builds the file, asks for the target and writes it (never half a file); a failure is reported.
+    QCoro::Task<> _exportArtikel(ListenExportOptionen optionen);
+    // Asks for a file and imports it.
+    QCoro::Task<> _importArtikel();
+    // Imports the file at `path` (a dropped file, one given on the command line); only while the page
+    // is shown.
+    QCoro::Task<> _importFromFilePath(QString path);
+    // The whole import of a file's bytes: reading and checking, both questions, applying, storing,
+    // reloading. Reading and applying run off the interface thread; nothing changes before both
+    // questions are answered, nor when the import is cancelled.
+    QCoro::Task<> _importCsvContent(QByteArray bytes);
+
     // ---- Pending import files ----
     // A periodic check (every 3 seconds) for a file handed over from outside.
     void _startImportCheck();
@@ -279,6 +300,9 @@ private:
     std::optional<QList<RavivavIvez>> leseArtikelAktuell(const QString& key, QStringList& unlesbar);
     bool schreibeArtikel();
     bool schreibeKategorien();
+    bool schreibeSupermaerkte();
+    // Stores what an import changed; false when a write failed (reported already).
+    bool speichereImport(const ListenImportErgebnis& ergebnis);
     // Applies `aendern` to every supermarket's list (the current one in memory) and stores those for
     // which it answered more than 0. Answers the sum of its answers.
     int fuerAlleListen(const std::function<int(QList<RavivavIvez>&)>& aendern);
@@ -306,6 +330,8 @@ private:
     };
     QHash<QString, GespeicherterArtikel> _artikelJson;
     QString _letzterImportPfad;
+    // A reload after an import: the start's work (handed-over file, update check) is not repeated.
+    bool _nurNeuLaden = false;
     // Writes that failed, by key (none: a removal), written again after the next write that succeeds.
     QHash<QString, std::optional<QByteArray>> _ausstehend;
     // Keys whose unreadable value could not yet be preserved: nothing replaces them before it is.

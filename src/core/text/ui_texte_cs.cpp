@@ -523,6 +523,12 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"kategorie_artikel_mitgeloescht", "{count} položek smazáno"},
         {"nach_oben", "Nahoru"},
         {"nach_unten", "Dolů"},
+        // The list and category CSV exchange: a failed export, files that cannot be imported, the
+        // category import's question.
+        {"export_fehlgeschlagen", "Export se nezdařil: {fehler}"},
+        {"datei_nicht_utf8", "Soubor není uložen v kódování UTF-8 a nebyl importován. Uložte jej prosím jako CSV (UTF-8)."},
+        {"datei_zu_gross", "Soubor je příliš velký pro import."},
+        {"kategorien_importieren_wie", "Nalezené kategorie: {count}. Jak je importovat?"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

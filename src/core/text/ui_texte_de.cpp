@@ -526,6 +526,12 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"kategorie_artikel_mitgeloescht", "{count} Artikel gelöscht"},
         {"nach_oben", "Nach oben"},
         {"nach_unten", "Nach unten"},
+        // The list and category CSV exchange: a failed export, files that cannot be imported, the
+        // category import's question.
+        {"export_fehlgeschlagen", "Export fehlgeschlagen: {fehler}"},
+        {"datei_nicht_utf8", "Die Datei ist nicht als UTF-8 gespeichert und wurde nicht importiert. Bitte speichern Sie sie als CSV (UTF-8)."},
+        {"datei_zu_gross", "Die Datei ist zu groß zum Importieren."},
+        {"kategorien_importieren_wie", "{count} Kategorien gefunden. Wie sollen sie importiert werden?"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

@@ -524,6 +524,12 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"kategorie_artikel_mitgeloescht", "{count} articles deleted"},
         {"nach_oben", "Move up"},
         {"nach_unten", "Move down"},
+        // The list and category CSV exchange: a failed export, files that cannot be imported, the
+        // category import's question.
+        {"export_fehlgeschlagen", "Export failed: {fehler}"},
+        {"datei_nicht_utf8", "The file is not saved as UTF-8 and was not imported. Please save it as CSV (UTF-8)."},
+        {"datei_zu_gross", "The file is too large to import."},
+        {"kategorien_importieren_wie", "{count} categories found. How should they be imported?"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

@@ -525,6 +525,12 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"kategorie_artikel_mitgeloescht", "{count} artikelen verwijderd"},
         {"nach_oben", "Omhoog"},
         {"nach_unten", "Omlaag"},
+        // The list and category CSV exchange: a failed export, files that cannot be imported, the
+        // category import's question.
+        {"export_fehlgeschlagen", "Exporteren mislukt: {fehler}"},
+        {"datei_nicht_utf8", "Het bestand is niet als UTF-8 opgeslagen en is niet geïmporteerd. Sla het op als CSV (UTF-8)."},
+        {"datei_zu_gross", "Het bestand is te groot om te importeren."},
+        {"kategorien_importieren_wie", "{count} categorieën gevonden. Hoe moeten ze worden geïmporteerd?"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

@@ -526,6 +526,12 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"kategorie_artikel_mitgeloescht", "Usunięto {count} artykułów"},
         {"nach_oben", "W górę"},
         {"nach_unten", "W dół"},
+        // The list and category CSV exchange: a failed export, files that cannot be imported, the
+        // category import's question.
+        {"export_fehlgeschlagen", "Eksport nie powiódł się: {fehler}"},
+        {"datei_nicht_utf8", "Plik nie jest zapisany w UTF-8 i nie został zaimportowany. Zapisz go jako CSV (UTF-8)."},
+        {"datei_zu_gross", "Plik jest zbyt duży do zaimportowania."},
+        {"kategorien_importieren_wie", "Znalezione kategorie: {count}. Jak je zaimportować?"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

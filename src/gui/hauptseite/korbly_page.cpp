@@ -805,6 +805,10 @@ void KorblyPage::menueAktion(const QString& aktion)
         _state->_einstellungenOeffnen();
     else if (aktion == QLatin1String("kategorien"))
         _state->_kategorienVerwalten();
+    else if (aktion == QLatin1String("artikel_import"))
+        _state->_importArtikel();
+    else if (aktion == QLatin1String("artikel_export"))
+        _state->_exportDialog();
     else
         nochNichtVerfuegbar(); // pages that come with later work
 }
