@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
@@ -69,6 +70,23 @@ void meldeStartFuerTests()
     QFile datei(pfad);
     if (datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
         datei.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
+}
+
+// The list file named on the command line ("korbly liste.csv"): the first argument that is no option,
+// as an absolute path; empty when there is none.
+QString dateiAufDerKommandozeile(const QStringList& argumente)
+{
+    bool nurNochDateien = false;
+    for (const QString& argument : argumente.mid(1)) {
+        if (!nurNochDateien && argument == QLatin1String("--")) {
+            nurNochDateien = true;
+            continue;
+        }
+        if (argument.isEmpty() || (!nurNochDateien && argument.startsWith(u'-')))
+            continue;
+        return QFileInfo(argument).absoluteFilePath();
+    }
+    return {};
 }
 
 } // namespace
@@ -128,9 +146,14 @@ int main(int argc, char** argv)
     optionen.netz = &netz;
     optionen.updateServer = UpdateCheck::standardServer();
     KorblyApp fenster(einstellungen, *store, optionen);
-    nachDemErstenZeichnen(fenster, [&translator] {
+    const QString startDatei = dateiAufDerKommandozeile(QApplication::arguments());
+    nachDemErstenZeichnen(fenster, [&translator, &fenster, startDatei] {
         translator.ladeKeys(); // not awaited: the keys arrive in the background
         meldeStartFuerTests();
+        // A list file named on the command line is imported once the window shows (and the data
+        // has loaded).
+        if (!startDatei.isEmpty())
+            fenster.page().importiereDatei(startDatei);
     });
     fenster.show();
 
