@@ -26,12 +26,14 @@ using Zeile = QStringList;
 // Bounds for outside files.
 inline constexpr qint64 maxDateiBytes = 256LL * 1024 * 1024;
 inline constexpr qsizetype maxZeilen = 2'000'000;
+// Cells of the whole file (a row padded with millions of commas must not exhaust memory).
+inline constexpr qsizetype maxZellen = 32'000'000;
 
 enum class LeseFehler {
     keiner,
     keinUtf8,   // the bytes are not valid UTF-8
     zuGross,    // more than maxDateiBytes
-    zuVieleZeilen,
+    zuVieleZeilen, // more than maxZeilen rows or maxZellen cells
 };
 
 struct LeseErgebnis
@@ -45,12 +47,16 @@ LeseErgebnis lese(QByteArrayView bytes);
 
 // Writes rows with the writing rules (no formula guard: see schuetze).
 QByteArray schreibe(const QList<Zeile>& zeilen);
-// Appends one row (with a leading CR LF when `out` is not empty).
+// Appends one row (with a leading CR LF when `out` is not empty; so the first row written this way
+// must not be an empty one).
 void schreibeZeile(QByteArray& out, const Zeile& zeile);
 
 // Formula guard for text cells: a cell starting with =, +, -, @, TAB or CR gets a leading "'" so a
 // spreadsheet shows it as text. entschuetze removes one leading "'" only when it stands before one of
 // those characters. Numbers and Base64 are written unguarded.
+// So that every text comes back as written, a text that itself starts with apostrophes followed by
+// one of those characters ("'=x") is guarded as well ("''=x"), and entschuetze removes one "'" from
+// any run of apostrophes standing before one of them.
 QString schuetze(const QString& zelle);
 QString entschuetze(const QString& zelle);
 

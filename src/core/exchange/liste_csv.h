@@ -63,7 +63,15 @@ struct ListenExport
 };
 
 // Builds the file. An embedded picture (a fotoPath that is Base64 itself) is written as it is.
+// The options are taken as bereinigt() gives them.
 ListenExport baueListenExport(const ListenExportDaten& daten, const ListenExportOptionen& optionen);
+
+// The header of the article section (14 columns, 15 with "Foto_Base64").
+csv::Zeile artikelKopf(bool bilder);
+// One row of the article section. `neuerKategoriename` (when not empty) replaces a non-empty
+// category; the photo cell is written only with `bilder`.
+csv::Zeile artikelZeile(const RavivavIvez& artikel, const QString& supermarkt, const QString& neuerKategoriename,
+                        bool bilder, const std::function<QByteArray(const QString& pfad)>& leseFoto);
 
 // ---------------------------------------------------------------- import: reading
 
@@ -82,7 +90,12 @@ struct ImportArtikel
     bool istErledigt = false;
     std::optional<QString> farbe;
     std::optional<QString> fotoBase64;
+
+    bool operator==(const ImportArtikel&) const = default;
 };
+
+// A photo cell longer than this (Base64 characters) is dropped when reading.
+inline constexpr qsizetype maxFotoBase64Zeichen = 20 * 1024 * 1024;
 
 enum class ListenLeseFehler {
     keiner,
