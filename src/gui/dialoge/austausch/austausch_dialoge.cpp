@@ -6,7 +6,6 @@
 #include "gui/hauptseite/kategorie_section_chips.h"
 #include "gui/material_icons.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -39,7 +38,7 @@ QPushButton[rolle="chip"] {
     padding: 6px 12px; font-size: 13px; min-height: 18px;
 }
 QPushButton[rolle="chip"]:hover { background: #F5F5F5; }
-QPushButton[rolle="chip"]:checked { background: #D6E6FA; color: #0D3C75; border: 1px solid #1976D2; font-weight: 600; }
+QPushButton[rolle="chip"]:checked { background: #D6E6FA; color: #0D3C75; border: 1px solid #1976D2; }
 QPushButton[rolle="chip"]:focus { border: 2px solid #1976D2; }
 QPushButton[rolle="namenchip"] {
     background: #D6E6FA; color: #0D3C75; border: 1px solid #D6E6FA; border-radius: 8px;
@@ -68,6 +67,15 @@ OverlayDialog* neuerDialog(QWidget* parent, const QString& objectName, const QSt
     d->setKartenBreite(breite);
     d->karteLayout()->addWidget(titelLabel(titel, d->karte()));
     return d;
+}
+
+// The button Enter presses wherever the focus is in the dialog (but on another button, which Enter
+// presses itself). It is no auto-default button: a dialog drawn inside the window is no window of its
+// own, and an auto-default button would lose its default state for good once the focus left it.
+void alsBestaetigung(QPushButton* knopf)
+{
+    knopf->setAutoDefault(false);
+    knopf->setDefault(true);
 }
 
 // A button's text takes "&" as a shortcut mark: a name is shown with it doubled.
@@ -239,10 +247,8 @@ std::shared_ptr<ModusBlock> baueModusBlock(QWidget* parent, ModusBlockAufbau auf
                            {aufbau.praefix + QStringLiteral("_einzelne"), aufbau.einzelneText}}));
     b->alle = modusChips[0];
     b->einzelne = modusChips[1];
-    auto* gruppe = new QButtonGroup(b->widget);
-    gruppe->setExclusive(true);
-    gruppe->addButton(b->alle);
-    gruppe->addButton(b->einzelne);
+    // The two exclude each other through `zeichne` (a button group would let Tab reach only the
+    // chosen one).
 
     b->einzeln = new QWidget(b->widget);
     auto* el = new QVBoxLayout(b->einzeln);
@@ -468,7 +474,7 @@ QCoro::Task<std::optional<QString>> AustauschDialoge::texteingabe(QString titel)
     d->karteLayout()->addWidget(feld);
     QPushButton* abbrechen = textKnopf(t(QStringLiteral("abbrechen")), QStringLiteral("abbrechen"), karte);
     QPushButton* weiter = gefuellterKnopf(t(QStringLiteral("weiter")), QStringLiteral("weiter"), DialogFarben::primaer, karte);
-    weiter->setDefault(true);
+    alsBestaetigung(weiter);
     QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
     QObject::connect(weiter, &QPushButton::clicked, d, &QDialog::accept);
     QObject::connect(feld, &QLineEdit::returnPressed, d, &QDialog::accept);
@@ -562,7 +568,7 @@ QCoro::Task<std::optional<ListenExportOptionen>> AustauschDialoge::exportOptione
     QPushButton* abbrechen = textKnopf(t(QStringLiteral("abbrechen")), QStringLiteral("abbrechen"), karte);
     QPushButton* exportieren = gefuellterKnopf(t(QStringLiteral("exportieren")), QStringLiteral("exportieren"),
                                                DialogFarben::primaer, karte);
-    exportieren->setDefault(true);
+    alsBestaetigung(exportieren);
     QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
     QObject::connect(exportieren, &QPushButton::clicked, d, &QDialog::accept);
     d->karteLayout()->addLayout(knopfZeile({abbrechen, exportieren}));
@@ -722,7 +728,7 @@ QCoro::Task<std::optional<ListenImportOptionen>> AustauschDialoge::importOptione
 
     QPushButton* abbrechen = textKnopf(t(QStringLiteral("abbrechen")), QStringLiteral("abbrechen"), karte);
     QPushButton* weiter = gefuellterKnopf(t(QStringLiteral("weiter")), QStringLiteral("weiter"), DialogFarben::primaer, karte);
-    weiter->setDefault(true);
+    alsBestaetigung(weiter);
     QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
     QObject::connect(weiter, &QPushButton::clicked, d, &QDialog::accept);
     d->karteLayout()->addLayout(knopfZeile({abbrechen, weiter}));
@@ -759,7 +765,7 @@ QCoro::Task<std::optional<ListenImportModus>> AustauschDialoge::importModus(QStr
     QPushButton* ersetzen = textKnopf(QStringLiteral("Alle ersetzen"), QStringLiteral("ersetzen"), karte);
     QPushButton* hinzufuegen = gefuellterKnopf(QStringLiteral("Hinzufügen"), QStringLiteral("hinzufuegen"),
                                                DialogFarben::primaer, karte);
-    hinzufuegen->setDefault(true);
+    alsBestaetigung(hinzufuegen);
     QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
     QObject::connect(ersetzen, &QPushButton::clicked, d, [d] { d->done(ersetzenCode); });
     QObject::connect(hinzufuegen, &QPushButton::clicked, d, [d] { d->done(hinzufuegenCode); });
