@@ -140,15 +140,18 @@ int main(int argc, char** argv)
     optionen.netz = &netz;
     optionen.updateServer = UpdateCheck::standardServer();
     KorblyApp fenster(einstellungen, *store, optionen);
+    // List files handed over (on this start's command line, or by a later start over the session bus)
+    // are imported one after another, once the window shows and the data has loaded.
+    QObject::connect(&fenster, &KorblyApp::dateienErhalten, &fenster, [&fenster](const QStringList& liste) {
+        for (const QString& pfad : liste)
+            fenster.page().importiereDatei(pfad);
+    });
     nachDemErstenZeichnen(fenster, [&translator, &fenster, dateien] {
         translator.ladeKeys(); // not awaited: the keys arrive in the background
         meldeStartFuerTests();
         if (!dateien.isEmpty())
             Q_EMIT fenster.dateienErhalten(dateien);
     });
-    // Files from the command line, of this start and of later ones, arrive at fenster.dateienErhalten;
-    // the list import takes them from there once the page imports files given by path (the page's
-    // services have a slot for it, importFromFilePath, not yet filled on this build).
     // Later starts reach this window over the session bus (without a bus they say the list is open).
     AnwendungsDienst dienst(anwendungsId());
     QObject::connect(&dienst, &AnwendungsDienst::hervorholenGewuenscht, &fenster, &KorblyApp::hervorholen);

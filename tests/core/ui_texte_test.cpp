@@ -104,7 +104,8 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "kategorie_artikel_verschoben", "kategorie_artikel_mitgeloescht",
                                     "nach_oben", "nach_unten", "ausgewaehlt", "anzahl_verringern",
                                     "export_fehlgeschlagen", "datei_nicht_utf8", "datei_zu_gross",
-                                    "kategorien_importieren_wie"};
+                                    "kategorien_importieren_wie", "einzelne_supermaerkte_importieren",
+                                    "einzelne_kategorien_importieren"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();

@@ -28,6 +28,8 @@
 #include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -329,7 +331,7 @@ TEST_F(KategorieSeitenTest, ManagementReordersDeletesAndMerges)
     EXPECT_EQ(nachricht(), "Kategorien zusammengeführt zu \"Frisch\" mit 22 Produkten und 1 aktualisierten Artikeln");
     EXPECT_EQ(modell->index(modell->rowCount() - 1, 0).data().toString(), "Frisch");
 
-    // Help, and the CSV buttons that are not there yet.
+    // Help, and the CSV buttons: the categories written to a file and read back.
     klick(seite->findChild<QToolButton*>("hilfe_button"));
     QDialog* hilfe = nullptr;
     ASSERT_TRUE(warteBis([&] {
@@ -340,8 +342,47 @@ TEST_F(KategorieSeitenTest, ManagementReordersDeletesAndMerges)
     }));
     screenshot("kategorien_hilfe");
     hilfe->reject();
+    const auto dateiDialog = [&](const QString& name) {
+        QFileDialog* gefunden = nullptr;
+        warteBis([&] {
+            for (QFileDialog* f : app->findChildren<QFileDialog*>(name))
+                if (f->isVisible())
+                    gefunden = f;
+            return gefunden != nullptr;
+        });
+        return gefunden;
+    };
+    const QString ordner = test::freshDir("kategorien_csv");
+    const QString pfad = ordner + "/kategorien_export.csv"; // the suggested name
+    const qsizetype anzahl = state()._kategorien.size();
     klick(seite->findChild<QToolButton*>("csv_export_button"));
-    EXPECT_EQ(nachricht(), "Noch nicht verfügbar");
+    QFileDialog* speichern = dateiDialog("speichern_datei_dialog");
+    ASSERT_TRUE(speichern);
+    EXPECT_EQ(speichern->windowTitle(), "Kategorien exportieren");
+    EXPECT_EQ(speichern->nameFilters(), QStringList{"CSV (*.csv)"});
+    speichern->setDirectory(ordner);
+    static_cast<QDialog*>(speichern)->accept(); // as its own button does
+    ASSERT_TRUE(warteBis([&] { return nachricht() == "Export gespeichert: " + pfad; })) << nachricht().toStdString();
+    QFile datei(pfad);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(datei.readLine().startsWith("Kategorie_DE,Kategorie_PL,Produkte_DE,Produkte_PL"));
+
+    klick(seite->findChild<QToolButton*>("csv_import_button"));
+    QFileDialog* oeffnen = dateiDialog("oeffnen_datei_dialog");
+    ASSERT_TRUE(oeffnen);
+    oeffnen->setDirectory(ordner);
+    // Typed into the dialog's name field, as a person would.
+    auto* dateiName = oeffnen->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(dateiName);
+    dateiName->setText("kategorien_export.csv");
+    static_cast<QDialog*>(oeffnen)->accept();
+    QDialog* modus = nullptr;
+    ASSERT_TRUE(warteBis([&] { return (modus = app->findChild<QDialog*>("import_modus_dialog")) && modus->isVisible(); }))
+        << nachricht().toStdString();
+    klick(modus->findChild<QPushButton*>("hinzufuegen"));
+    EXPECT_TRUE(warteBis([&] { return nachricht() == QString::number(anzahl) + " Kategorie(n) importiert"; }))
+        << nachricht().toStdString();
+    EXPECT_EQ(kategorieNamen().last(), "Frisch") << "added back onto the same categories";
 }
 
 // "+" opens an empty editor; an icon is chosen with the arrow keys; the new category is added at

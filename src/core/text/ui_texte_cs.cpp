@@ -474,6 +474,9 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
 
         // Heading of the target-supermarket choice when a list import goes into the current supermarket.
         {"import_aktuellen_supermarkt", "Importovat do aktuálního supermarketu"},
+        // The single-choice chips of the list import dialog.
+        {"einzelne_supermaerkte_importieren", "Importovat jednotlivé supermarkety"},
+        {"einzelne_kategorien_importieren", "Importovat jednotlivé kategorie"},
 
         // Messages of the store, of unfinished features and of the list total.
         {"daten_unlesbar",

@@ -477,6 +477,9 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
 
         // Heading of the target-supermarket choice when a list import goes into the current supermarket.
         {"import_aktuellen_supermarkt", "In aktuellen Supermarkt importieren"},
+        // The single-choice chips of the list import dialog.
+        {"einzelne_supermaerkte_importieren", "Einzelne Supermärkte importieren"},
+        {"einzelne_kategorien_importieren", "Einzelne Kategorien importieren"},
 
         // Messages of the store, of unfinished features and of the list total.
         {"daten_unlesbar",

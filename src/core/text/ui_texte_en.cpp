@@ -475,6 +475,9 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
 
         // Heading of the target-supermarket choice when a list import goes into the current supermarket.
         {"import_aktuellen_supermarkt", "Import to current supermarket"},
+        // The single-choice chips of the list import dialog.
+        {"einzelne_supermaerkte_importieren", "Import individual supermarkets"},
+        {"einzelne_kategorien_importieren", "Import individual categories"},
 
         // Messages of the store, of unfinished features and of the list total.
         {"daten_unlesbar",

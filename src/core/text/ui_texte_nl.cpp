@@ -476,6 +476,9 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
 
         // Heading of the target-supermarket choice when a list import goes into the current supermarket.
         {"import_aktuellen_supermarkt", "Importeren in huidige supermarkt"},
+        // The single-choice chips of the list import dialog.
+        {"einzelne_supermaerkte_importieren", "Afzonderlijke supermarkten importeren"},
+        {"einzelne_kategorien_importieren", "Afzonderlijke categorieën importeren"},
 
         // Messages of the store, of unfinished features and of the list total.
         {"daten_unlesbar",

@@ -477,6 +477,9 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
 
         // Heading of the target-supermarket choice when a list import goes into the current supermarket.
         {"import_aktuellen_supermarkt", "Importuj do bieżącego supermarketu"},
+        // The single-choice chips of the list import dialog.
+        {"einzelne_supermaerkte_importieren", "Importuj wybrane supermarkety"},
+        {"einzelne_kategorien_importieren", "Importuj wybrane kategorie"},
 
         // Messages of the store, of unfinished features and of the list total.
         {"daten_unlesbar",

@@ -477,9 +477,11 @@ QPushButton* gefuellterKnopf(const QString& text, const QString& objectName, con
     const QString f = farbe.name();
     const QString dunkel = farbe.darker(115).name();
     const QString rahmen = farbe.darker(150).name();
-    k->setStyleSheet(QStringLiteral("QPushButton { background: %1; }"
-                                    "QPushButton:hover { background: %2; }"
-                                    "QPushButton:pressed { background: %3; }"
+    // The border is there in every state (in the fill's colour) so that the focus ring does not take
+    // room from the text.
+    k->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 2px solid %1; }"
+                                    "QPushButton:hover { background: %2; border-color: %2; }"
+                                    "QPushButton:pressed { background: %3; border-color: %3; }"
                                     "QPushButton:focus { background: %2; border: 2px solid %3; }")
                          .arg(f, dunkel, rahmen));
     return k;

@@ -9,6 +9,8 @@
 #include "core/state/sprach_wechsel.h"
 #include "core/text/hilfe_texte.h"
 #include "core/text/ui_uebersetzer.h"
+#include "gui/dialoge/austausch/austausch_dialoge.h"
+#include "gui/dialoge/austausch/datei_ablage.h"
 #include "gui/dialoge/hilfe_dialog.h"
 #include "gui/dialoge/main_page_dialoge.h"
 #include "gui/dialoge/sprach_dialog.h"
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace korbly {
 
@@ -107,6 +110,7 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     setObjectName(QStringLiteral("korbly_page"));
     _nachrichten = new NachrichtenLeiste(this);
     _prompts = std::make_unique<GuiMainPagePrompts>(this);
+    _austausch = std::make_unique<AustauschDialoge>(this);
     _seitenStapel = new SeitenStapel(this);
     _seitenStapel->setObjectName(QStringLiteral("seiten_stapel"));
     _seiten = std::make_unique<GuiMainPageSeiten>(*_seitenStapel, einstellungen, *_nachrichten);
@@ -116,6 +120,8 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     dienste.einstellungen = &einstellungen;
     dienste.notifier = _nachrichten;
     dienste.prompts = _prompts.get();
+    dienste.austausch = _austausch.get();
+    dienste.importFromFilePath = [this](const QString& pfad) { importiereDatei(pfad); };
     dienste.seiten = _seiten.get();
     dienste.kategorieEditor = [this](KategorieEditorEingabe eingabe) { return _seiten->kategorieEditor(std::move(eingabe)); };
     dienste.wakeLock = _optionen.wakeLock;
@@ -143,6 +149,13 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     _listeScroll->viewport()->installEventFilter(this);
     connect(_state.get(), &KorblyPageState::neuZeichnen, this, &KorblyPage::neuZeichnen);
     connect(_state.get(), &KorblyPageState::artikelGeaendert, this, &KorblyPage::artikelGeaendert);
+    // A file waiting for the end of the load is imported once the loaded page has been drawn.
+    connect(_state.get(), &KorblyPageState::neuZeichnen, this, [this] {
+        if (!_state->_laedt && !_wartendeDatei.isEmpty())
+            QTimer::singleShot(0, this, [this, pfad = std::exchange(_wartendeDatei, QString())] { importiereDatei(pfad); });
+    });
+    // A list file dropped on the window is imported.
+    new DateiAblage(this, [this](const QString& pfad) { importiereDatei(pfad); });
     neuZeichnen();
     _state->_ladenDaten(); // not awaited: the page shows a progress indicator until it is done
 }
@@ -407,6 +420,15 @@ void KorblyPage::zeichneHinzufuegenKnopf()
 void KorblyPage::nochNichtVerfuegbar()
 {
     _nachrichten->zeigeNachricht(t("noch_nicht_verfuegbar"));
+}
+
+void KorblyPage::importiereDatei(const QString& pfad)
+{
+    if (_state->_laedt) {
+        _wartendeDatei = pfad;
+        return;
+    }
+    _state->_importFromFilePath(pfad); // not awaited: it reports by its messages
 }
 
 void KorblyPage::neuZeichnen()

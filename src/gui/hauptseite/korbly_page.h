@@ -28,6 +28,7 @@ class QVBoxLayout;
 namespace korbly {
 
 class AppEinstellungen;
+class AustauschDialoge;
 class Browser;
 class GuiMainPagePrompts;
 class GuiMainPageSeiten;
@@ -72,6 +73,10 @@ public:
     // Draws everything from the state anew (blocks are reused).
     void neuZeichnen();
 
+    // Imports a list file given by path (dropped on the window or named on the command line); while
+    // the data is still loading, once the load has ended.
+    void importiereDatei(const QString& pfad);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -109,6 +114,8 @@ private:
     KorblyPageOptionen _optionen;
     NachrichtenLeiste* _nachrichten = nullptr;
     std::unique_ptr<GuiMainPagePrompts> _prompts;
+    std::unique_ptr<AustauschDialoge> _austausch;
+    QString _wartendeDatei; // a file to import once the load has ended
     SeitenStapel* _seitenStapel = nullptr;
     QWidget* _hauptAnsicht = nullptr;
     std::unique_ptr<GuiMainPageSeiten> _seiten;

@@ -216,16 +216,14 @@ KategorienVerwaltungPage::KategorienVerwaltungPage(KategorienVerwaltungKontext k
     const QString sprache = kontext.aktuelleSprache;
     _state = new KategorienVerwaltungState(std::move(kontext), &_prompts, notifier, this);
 
-    // The title bar's buttons. The category CSV files come with the data exchange.
+    // The title bar's buttons.
     QToolButton* import = titelKnopf(QStringLiteral("csv_import_button"), QStringLiteral("download"), QStringLiteral("CSV importieren"));
     QToolButton* export_ = titelKnopf(QStringLiteral("csv_export_button"), QStringLiteral("upload"), QStringLiteral("CSV exportieren"));
     QToolButton* hilfe = titelKnopf(QStringLiteral("hilfe_button"), QStringLiteral("help_outline"), QStringLiteral("Hilfe"));
     QToolButton* zusammen = titelKnopf(QStringLiteral("zusammenfuehren_button"), QStringLiteral("merge"),
                                        UiTexte::translate(QStringLiteral("kategorien_zusammenfuehren"), sprache));
-    for (QToolButton* k : {import, export_})
-        connect(k, &QToolButton::clicked, this, [this, sprache] {
-            _notifier.zeigeNachricht(UiTexte::translate(QStringLiteral("noch_nicht_verfuegbar"), sprache));
-        });
+    connect(import, &QToolButton::clicked, this, [this] { _state->_importCategories(); });
+    connect(export_, &QToolButton::clicked, this, [this] { _state->_exportCategories(); });
     connect(hilfe, &QToolButton::clicked, this, [this, sprache] {
         zeigeHilfe(this, hilfeTitel(HilfeSeite::kategorienVerwalten), hilfeEintraege(HilfeSeite::kategorienVerwalten), sprache);
     });
