@@ -6,8 +6,10 @@
 #include "gui/dialoge/dialog_basis.h"
 #include "gui/dialoge/hilfe_dialog.h"
 #include "gui/material_icons.h"
+#include "gui/widgets/karten_zugang.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -18,6 +20,7 @@
 #include <QPainterPath>
 #include <QShortcut>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace korbly {
@@ -131,6 +134,12 @@ bool KategorienModell::moveRows(const QModelIndex& sourceParent, int sourceRow, 
 
 // ---- KategorieKarteDelegate ----
 
+KategorieKarteDelegate::KategorieKarteDelegate(QString sprache, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , _sprache(std::move(sprache))
+{
+}
+
 QRect KategorieKarteDelegate::loeschenRechteck(const QRect& zeile)
 {
     const QRect karte = zeile.adjusted(12, 4, -12, -4);
@@ -140,6 +149,30 @@ QRect KategorieKarteDelegate::loeschenRechteck(const QRect& zeile)
 QRect KategorieKarteDelegate::bearbeitenRechteck(const QRect& zeile)
 {
     return loeschenRechteck(zeile).translated(-knopfBreite - 4, 0);
+}
+
+QRect KategorieKarteDelegate::knopfRechteck(const QRect& zeile, Knopf knopf)
+{
+    return knopf == Knopf::bearbeiten ? bearbeitenRechteck(zeile) : loeschenRechteck(zeile);
+}
+
+QRect KategorieKarteDelegate::gemaltesRechteck(const QRect& zeile, Knopf knopf)
+{
+    return knopfRechteck(zeile, knopf).adjusted(9, 9, -9, -9);
+}
+
+QString KategorieKarteDelegate::knopfText(Knopf knopf) const
+{
+    return UiTexte::translate(knopf == Knopf::bearbeiten ? QStringLiteral("bearbeiten") : QStringLiteral("loeschen"),
+                              _sprache);
+}
+
+void KategorieKarteDelegate::ausloesen(Knopf knopf, int row)
+{
+    if (knopf == Knopf::bearbeiten)
+        Q_EMIT bearbeiten(row);
+    else
+        Q_EMIT loeschen(row);
 }
 
 QSize KategorieKarteDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -179,8 +212,8 @@ void KategorieKarteDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
     p->drawText(QRect(textLinks, mitte + 2, textRechts - textLinks, 18), Qt::AlignLeft | Qt::AlignVCenter,
                 index.data(KategorienModell::ProduktZeileRolle).toString());
 
-    MaterialIcons::icon(QStringLiteral("edit"), seitenBlau, 22).paint(p, bearbeitenRechteck(option.rect).adjusted(9, 9, -9, -9));
-    MaterialIcons::icon(QStringLiteral("delete"), DialogFarben::rot, 22).paint(p, loeschenRechteck(option.rect).adjusted(9, 9, -9, -9));
+    MaterialIcons::icon(QStringLiteral("edit"), seitenBlau, 22).paint(p, gemaltesRechteck(option.rect, Knopf::bearbeiten));
+    MaterialIcons::icon(QStringLiteral("delete"), DialogFarben::rot, 22).paint(p, gemaltesRechteck(option.rect, Knopf::loeschen));
     p->restore();
 }
 
@@ -191,17 +224,26 @@ bool KategorieKarteDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
         const auto* maus = static_cast<QMouseEvent*>(event);
         if (maus->button() == Qt::LeftButton) {
             const QPoint pos = maus->position().toPoint();
-            if (bearbeitenRechteck(option.rect).contains(pos)) {
-                Q_EMIT bearbeiten(index.row());
-                return true;
-            }
-            if (loeschenRechteck(option.rect).contains(pos)) {
-                Q_EMIT loeschen(index.row());
-                return true;
-            }
+            for (Knopf k : knoepfe)
+                if (knopfRechteck(option.rect, k).contains(pos)) {
+                    ausloesen(k, index.row());
+                    return true;
+                }
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool KategorieKarteDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip)
+        for (Knopf k : knoepfe)
+            if (knopfRechteck(option.rect, k).contains(event->pos())) {
+                QToolTip::showText(event->globalPos(), knopfText(k), view, knopfRechteck(option.rect, k));
+                return true;
+            }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 // ---- KategorienVerwaltungPage ----
@@ -233,11 +275,20 @@ KategorienVerwaltungPage::KategorienVerwaltungPage(KategorienVerwaltungKontext k
 
     // The list of cards.
     _modell = new KategorienModell(*_state, this);
-    _delegate = new KategorieKarteDelegate(this);
+    _delegate = new KategorieKarteDelegate(sprache, this);
     _liste = new QListView(this);
     _liste->setObjectName(QStringLiteral("kategorien_liste"));
-    _liste->setAccessibleName(UiTexte::translate(QStringLiteral("kategorien_verwalten"), sprache));
     _liste->setModel(_modell);
+    // Screen readers find the cards' buttons where they are drawn; pressing one clicks it.
+    kartenZugangEinrichten(_liste, [this](const QModelIndex& index) {
+        QList<KartenTeil> teile;
+        const QRect zeile = _liste->visualRect(index);
+        for (KategorieKarteDelegate::Knopf k : KategorieKarteDelegate::knoepfe)
+            teile.append({QAccessible::Button, _delegate->knopfText(k), KategorieKarteDelegate::gemaltesRechteck(zeile, k),
+                          true, [this, k, row = index.row()] { _delegate->ausloesen(k, row); }});
+        return teile;
+    });
+    _liste->setAccessibleName(UiTexte::translate(QStringLiteral("kategorien_verwalten"), sprache));
     _liste->setItemDelegate(_delegate);
     _liste->setUniformItemSizes(true);
     _liste->setSelectionMode(QAbstractItemView::SingleSelection);

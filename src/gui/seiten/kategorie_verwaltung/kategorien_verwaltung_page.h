@@ -47,29 +47,46 @@ private:
 };
 
 // Draws a category card: drag handle, name in bold, "N Produkte" in grey, and the edit and the red
-// delete button at the right; a click on a button is reported.
+// delete button at the right, each with its tooltip; a click on a button is reported.
 class KategorieKarteDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    enum class Knopf { bearbeiten, loeschen };
+    static constexpr Knopf knoepfe[] = {Knopf::bearbeiten, Knopf::loeschen};
+
+    // `sprache`: the language of the buttons' tooltips.
+    explicit KategorieKarteDelegate(QString sprache, QObject* parent = nullptr);
+
     static QRect bearbeitenRechteck(const QRect& zeile);
     static QRect loeschenRechteck(const QRect& zeile);
+    // The zone a click on the button acts on, and the icon drawn in its middle.
+    static QRect knopfRechteck(const QRect& zeile, Knopf knopf);
+    static QRect gemaltesRechteck(const QRect& zeile, Knopf knopf);
+    QString knopfText(Knopf knopf) const;
+    // What a click on the button of the card in `row` does.
+    void ausloesen(Knopf knopf, int row);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 Q_SIGNALS:
     void bearbeiten(int row);
     void loeschen(int row);
+
+private:
+    QString _sprache;
 };
 
 // `KategorienVerwaltungPage`: all categories as reorderable cards with their number of products;
 // add ("+", Ctrl+N), edit (Enter, F2, the pencil), delete (Delete, the bin), move (drag, Alt+Up,
-// Alt+Down, "Nach oben"/"Nach unten" in the context menu), merge, help.
+// Alt+Down, "Nach oben"/"Nach unten" in the context menu), merge, help. Screen readers reach each
+// card's edit and delete button as the children of its row.
 //
 // Object names: "kategorien_verwaltung_seite"; the list "kategorien_liste"; the empty text
 // "keine_kategorien"; title buttons "csv_import_button", "csv_export_button", "hilfe_button",

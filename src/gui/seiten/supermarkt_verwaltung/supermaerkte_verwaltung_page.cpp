@@ -7,12 +7,16 @@
 #include "gui/dialoge/hilfe_dialog.h"
 #include "gui/material_icons.h"
 #include "gui/seiten/supermarkt_verwaltung/reihenfolge_liste.h"
+#include "gui/widgets/karten_zugang.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -69,6 +73,9 @@ SupermaerkteVerwaltungPage::SupermaerkteVerwaltungPage(SupermarktVerwaltungKonte
 
     _ansicht = new QStackedWidget(this);
     _liste = new ReihenfolgeListe(_ansicht);
+    // The cards are widgets on the list's rows, which the list's own accessible interface does not
+    // report: screen readers get each card's badge, name, handle and buttons through the rows.
+    kartenZugangEinrichten(_liste, [this](const QModelIndex& index) { return kartenTeile(index); });
     _liste->setObjectName(QStringLiteral("supermarkt_liste"));
     _liste->setAccessibleName(titel());
     _liste->setSpacing(3);
@@ -197,6 +204,33 @@ QWidget* SupermaerkteVerwaltungPage::baueKarte(const Supermarkt& s)
     zeilenLayout->addWidget(bearbeiten);
     zeilenLayout->addWidget(loeschen);
     return karte;
+}
+
+QList<KartenTeil> SupermaerkteVerwaltungPage::kartenTeile(const QModelIndex& index) const
+{
+    QList<KartenTeil> teile;
+    QWidget* karte = _liste->indexWidget(index);
+    if (!karte || !karte->layout())
+        return teile;
+    for (int i = 0; i < karte->layout()->count(); ++i) {
+        QWidget* w = karte->layout()->itemAt(i)->widget();
+        QAccessibleInterface* zugang = w && !w->isHidden() ? QAccessible::queryAccessibleInterface(w) : nullptr;
+        if (!zugang)
+            continue;
+        // Named as the widget is named, or with its tooltip (the handle).
+        QString name = zugang->text(QAccessible::Name);
+        if (name.isEmpty())
+            name = w->toolTip();
+        std::function<void()> druecken;
+        if (auto* knopf = qobject_cast<QAbstractButton*>(w))
+            druecken = [knopf = QPointer<QAbstractButton>(knopf)] {
+                if (knopf)
+                    knopf->click();
+            };
+        teile.append({zugang->role(), name, QRect(w->mapTo(_liste->viewport(), QPoint(0, 0)), w->size()), w->isEnabled(),
+                      std::move(druecken)});
+    }
+    return teile;
 }
 
 void SupermaerkteVerwaltungPage::zeichne()
