@@ -42,6 +42,9 @@ qsizetype geschuetzterAnfang(const QString& zelle)
 
 bool brauchtAnfuehrung(QStringView zelle)
 {
+    // A byte-order mark at the start of the file's first cell would be skipped when reading.
+    if (zelle.startsWith(QChar(0xFEFF)))
+        return true;
     for (const QChar c : zelle) {
         const char16_t u = c.unicode();
         if (u == komma || u == anfuehrung || u == cr || u == lf)
