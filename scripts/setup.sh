@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages korbly needs (idempotent), then configures and builds.
-# (clang 14 and its runtime are for the fuzz build of scripts/setup-checks.sh.)
+# (clang 14 and its runtime are for the fuzz build of scripts/setup-checks.sh; LibreOffice Calc is the
+# outside reader and writer of the list CSV file in the integration tests.)
 # Usage: scripts/setup.sh [build-dir]   (run as root, or with sudo available)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,6 +16,7 @@ packages=(
   fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-dejavu-core
   dbus dbus-x11 gnome-keyring libsecret-tools
   clang-14 libclang-rt-14-dev llvm-14
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -116,18 +117,29 @@ LeseErgebnis lese(QByteArrayView bytes)
     // Stateless: a sequence cut off at the end is an error, not a state kept for more bytes.
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
+    // Decoded into a buffer of the size needed at the most, so the text is never moved to grow.
+    QString text(decoder.requiredSpace(bytes.size()), Qt::Uninitialized);
+    const QChar* textEnde = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(textEnde - text.constData());
     if (decoder.hasError()) {
         ergebnis.fehler = LeseFehler::keinUtf8;
         return ergebnis;
     }
 
+    // Room for every row at once (a row ends at LF, CR or CR LF at the most).
+    qsizetype zeilenEnden = bytes.count('\n');
+    if (zeilenEnden == 0)
+        zeilenEnden = bytes.count('\r');
+    ergebnis.zeilen.reserve(std::min<qsizetype>(maxZeilen + 1, zeilenEnden + 1));
     const QChar* p = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
     qsizetype zellen = 0;
+    qsizetype breite = 0; // cells of the previous row: rows of one file mostly have the same number
     Zeile zeile;
     while (i < n) {
+        if (zeile.isEmpty() && breite > 0)
+            zeile.reserve(breite);
         zeile.append(leseFeld(p, n, i));
         if (++zellen > maxZellen) {
             ergebnis.fehler = LeseFehler::zuVieleZeilen;
@@ -143,6 +155,7 @@ LeseErgebnis lese(QByteArrayView bytes)
         // The line end (or the end of the text) closes the row.
         if (i < n)
             i += (p[i].unicode() == cr && i + 1 < n && p[i + 1].unicode() == lf) ? 2 : 1;
+        breite = zeile.size();
         ergebnis.zeilen.append(std::move(zeile));
         zeile = Zeile();
         if (ergebnis.zeilen.size() > maxZeilen) {
