@@ -266,8 +266,17 @@ std::optional<double> leseZahl(const QString& zelle)
     const QString t = zelle.trimmed();
     if (t.isEmpty() || t.size() > 400)
         return std::nullopt;
-    QByteArray b;
-    b.reserve(t.size());
+    // The number in the C locale's form, on the stack (at most 400 characters).
+    struct Puffer
+    {
+        char zeichen[416];
+        int n = 0;
+        Puffer& operator+=(char c)
+        {
+            zeichen[n++] = c;
+            return *this;
+        }
+    } b;
     qsizetype i = 0;
     if (t[0] == u'+' || t[0] == u'-') {
         if (t[0] == u'-')
@@ -304,8 +313,8 @@ std::optional<double> leseZahl(const QString& zelle)
     if (i != t.size())
         return std::nullopt;
     double wert = 0;
-    const char* anfang = b.constData();
-    const char* ende = anfang + b.size();
+    const char* anfang = b.zeichen;
+    const char* ende = anfang + b.n;
     const auto [p, fehler] = std::from_chars(anfang, ende, wert, std::chars_format::general);
     if (fehler != std::errc() || p != ende || !std::isfinite(wert))
         return std::nullopt;

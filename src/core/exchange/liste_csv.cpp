@@ -331,6 +331,7 @@ ListenDatei leseListenDatei(QByteArrayView bytes)
     datei.hatFotoSpalte = pos[foto] >= 0;
 
     QSet<QString> gefunden;
+    QString zuletzt;
     datei.artikel.reserve(artikelZeilen - 1);
     const QString sonstiges = QStringLiteral("Sonstiges");
     for (qsizetype r = 1; r < artikelZeilen; ++r) {
@@ -367,10 +368,13 @@ ListenDatei leseListenDatei(QByteArrayView bytes)
         const QString kat = text(kategorie);
         a.kategorie = kat.isEmpty() ? sonstiges : kat;
         a.supermarkt = text(supermarkt);
-        if (!a.supermarkt.isEmpty() && !gefunden.contains(a.supermarkt)) {
+        // Rows of one supermarket mostly follow each other: the last name found needs no hash.
+        if (!a.supermarkt.isEmpty() && a.supermarkt != zuletzt && !gefunden.contains(a.supermarkt)) {
             gefunden.insert(a.supermarkt);
             datei.gefundeneSupermaerkte.append(a.supermarkt);
         }
+        if (!a.supermarkt.isEmpty())
+            zuletzt = a.supermarkt;
         a.anzahl = leseGanzzahl(roh(anzahl)).value_or(1);
         a.menge = csv::leseZahl(roh(menge));
         a.preis = csv::leseZahl(roh(preis));
