@@ -47,6 +47,8 @@ TEST(CsvSchreiben, QuotesOnlyWhatNeedsIt)
         {{{"\""}}, "\"\"\"\""},
         {{{"zwei\nZeilen", "CR\rallein", "x\r\ny"}}, "\"zwei\nZeilen\",\"CR\rallein\",\"x\r\ny\""},
         {{{QString::fromUtf8("Äpfel 🍎"), "#1"}}, "\xC3\x84pfel \xF0\x9F\x8D\x8E,#1"},
+        // A byte-order mark's character at the start of a cell would be skipped at the file's start.
+        {{{QString(QChar(0xFEFF)) + "a"}}, "\"\xEF\xBB\xBF" "a\""},
         // Rows are separated by CR LF, an empty row is an empty line, no line break at the end.
         {{{"#ARTIKEL"}, {"Name_DE"}, {""}, {"x", "y"}}, "#ARTIKEL\r\nName_DE\r\n\r\nx,y"},
     };
@@ -109,10 +111,13 @@ TEST(CsvLesen, WhatTheWriterWritesComesBack)
         {QString::fromUtf8("żółw 🐢"), " x "},
         {"\"", ",", "\r", "\n"},
     };
-    const QByteArray text = csv::schreibe(zeilen);
-    const csv::LeseErgebnis r = csv::lese(text);
-    EXPECT_EQ(r.fehler, csv::LeseFehler::keiner);
-    EXPECT_EQ(r.zeilen, zeilen) << zeigen(r.zeilen);
+    QList<csv::Zeile> mitBom = zeilen;
+    mitBom[0][0] = QString(QChar(0xFEFF)) + mitBom[0][0];
+    for (const QList<csv::Zeile>& z : {zeilen, mitBom}) {
+        const csv::LeseErgebnis r = csv::lese(csv::schreibe(z));
+        EXPECT_EQ(r.fehler, csv::LeseFehler::keiner);
+        EXPECT_EQ(r.zeilen, z) << zeigen(r.zeilen);
+    }
 }
 
 TEST(CsvLesen, RefusesWhatIsNotUtf8OrTooLarge)

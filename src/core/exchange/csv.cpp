@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,9 @@ qsizetype geschuetzterAnfang(const QString& zelle)
 
 bool brauchtAnfuehrung(QStringView zelle)
 {
+    // A byte-order mark at the start of the file's first cell would be skipped when reading.
+    if (zelle.startsWith(QChar(0xFEFF)))
+        return true;
     for (const QChar c : zelle) {
         const char16_t u = c.unicode();
         if (u == komma || u == anfuehrung || u == cr || u == lf)
@@ -113,18 +117,29 @@ LeseErgebnis lese(QByteArrayView bytes)
     // Stateless: a sequence cut off at the end is an error, not a state kept for more bytes.
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
+    // Decoded into a buffer of the size needed at the most, so the text is never moved to grow.
+    QString text(decoder.requiredSpace(bytes.size()), Qt::Uninitialized);
+    const QChar* textEnde = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(textEnde - text.constData());
     if (decoder.hasError()) {
         ergebnis.fehler = LeseFehler::keinUtf8;
         return ergebnis;
     }
 
+    // Room for every row at once (a row ends at LF, CR or CR LF at the most).
+    qsizetype zeilenEnden = bytes.count('\n');
+    if (zeilenEnden == 0)
+        zeilenEnden = bytes.count('\r');
+    ergebnis.zeilen.reserve(std::min<qsizetype>(maxZeilen + 1, zeilenEnden + 1));
     const QChar* p = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
     qsizetype zellen = 0;
+    qsizetype breite = 0; // cells of the previous row: rows of one file mostly have the same number
     Zeile zeile;
     while (i < n) {
+        if (zeile.isEmpty() && breite > 0)
+            zeile.reserve(breite);
         zeile.append(leseFeld(p, n, i));
         if (++zellen > maxZellen) {
             ergebnis.fehler = LeseFehler::zuVieleZeilen;
@@ -140,6 +155,7 @@ LeseErgebnis lese(QByteArrayView bytes)
         // The line end (or the end of the text) closes the row.
         if (i < n)
             i += (p[i].unicode() == cr && i + 1 < n && p[i + 1].unicode() == lf) ? 2 : 1;
+        breite = zeile.size();
         ergebnis.zeilen.append(std::move(zeile));
         zeile = Zeile();
         if (ergebnis.zeilen.size() > maxZeilen) {
@@ -250,8 +266,17 @@ std::optional<double> leseZahl(const QString& zelle)
     const QString t = zelle.trimmed();
     if (t.isEmpty() || t.size() > 400)
         return std::nullopt;
-    QByteArray b;
-    b.reserve(t.size());
+    // The number in the C locale's form, on the stack (at most 400 characters).
+    struct Puffer
+    {
+        char zeichen[416];
+        int n = 0;
+        Puffer& operator+=(char c)
+        {
+            zeichen[n++] = c;
+            return *this;
+        }
+    } b;
     qsizetype i = 0;
     if (t[0] == u'+' || t[0] == u'-') {
         if (t[0] == u'-')
@@ -288,8 +313,8 @@ std::optional<double> leseZahl(const QString& zelle)
     if (i != t.size())
         return std::nullopt;
     double wert = 0;
-    const char* anfang = b.constData();
-    const char* ende = anfang + b.size();
+    const char* anfang = b.zeichen;
+    const char* ende = anfang + b.n;
     const auto [p, fehler] = std::from_chars(anfang, ende, wert, std::chars_format::general);
     if (fehler != std::errc() || p != ende || !std::isfinite(wert))
         return std::nullopt;

@@ -13,8 +13,9 @@ namespace korbly::csv {
 // The CSV text rules shared by the list file and the category file.
 //
 // Writing: UTF-8 without byte-order mark, "," between fields, CR LF between rows, no line break after
-// the last row. A field holding a comma, a double quote, a CR or an LF is quoted with inner quotes
-// doubled; every other field is written bare. Every value is text.
+// the last row. A field holding a comma, a double quote, a CR or an LF (or starting with the character
+// of a byte-order mark) is quoted with inner quotes doubled; every other field is written bare. Every
+// value is text.
 //
 // Reading: one leading byte-order mark is skipped; CR LF, a lone LF and a lone CR all end a row outside
 // quotes; a field that begins with a double quote runs to the next undoubled quote; malformed quoting

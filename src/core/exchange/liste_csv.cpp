@@ -267,36 +267,44 @@ ListenDatei leseListenDatei(QByteArrayView bytes)
         return datei;
     }
 
-    // Split into sections; rows before the first marker are dropped, a repeated marker starts its
-    // section afresh.
-    std::array<std::optional<QList<csv::Zeile>>, abschnitte.size()> teile;
-    std::optional<QList<csv::Zeile>>* offen = nullptr;
-    for (csv::Zeile& zeile : gelesen.zeilen) {
-        const int m = markerIndex(zeile);
-        if (m >= 0) {
-            offen = &teile[static_cast<size_t>(m)];
-            offen->emplace();
+    // Split into sections (each the rows from its marker to the next marker); rows before the first
+    // marker are dropped, a repeated marker starts its section afresh.
+    struct Bereich
+    {
+        qsizetype anfang = -1;
+        qsizetype ende = -1;
+    };
+    std::array<Bereich, abschnitte.size()> bereiche;
+    Bereich* offen = nullptr;
+    const qsizetype zeilenAnzahl = gelesen.zeilen.size();
+    for (qsizetype r = 0; r < zeilenAnzahl; ++r) {
+        const int m = markerIndex(gelesen.zeilen.at(r));
+        if (m < 0)
             continue;
-        }
         if (offen)
-            (*offen)->append(std::move(zeile));
+            offen->ende = r;
+        offen = &bereiche[static_cast<size_t>(m)];
+        offen->anfang = r + 1;
     }
-    gelesen.zeilen.clear();
+    if (offen)
+        offen->ende = zeilenAnzahl;
     for (size_t i = 0; i < abschnitte.size(); ++i) {
-        if (static_cast<int>(i) == artikelAbschnitt || !teile[i])
+        if (static_cast<int>(i) == artikelAbschnitt || bereiche[i].anfang < 0)
             continue;
-        for (csv::Zeile& zeile : *teile[i])
+        QList<csv::Zeile> teil = gelesen.zeilen.mid(bereiche[i].anfang, bereiche[i].ende - bereiche[i].anfang);
+        for (csv::Zeile& zeile : teil)
             for (QString& zelle : zeile)
                 zelle = csv::entschuetze(zelle);
-        datei.abschnitte.insert(QString(abschnitte[i].name), std::move(*teile[i]));
+        datei.abschnitte.insert(QString(abschnitte[i].name), std::move(teil));
     }
 
-    const auto& artikelTeil = teile[artikelAbschnitt];
-    if (!artikelTeil || artikelTeil->isEmpty()) {
+    const Bereich artikelBereich = bereiche[artikelAbschnitt];
+    if (artikelBereich.anfang < 0 || artikelBereich.ende <= artikelBereich.anfang) {
         datei.fehler = ListenLeseFehler::keineArtikel;
         return datei;
     }
-    const QList<csv::Zeile>& zeilen = *artikelTeil;
+    const csv::Zeile* zeilen = gelesen.zeilen.constData() + artikelBereich.anfang;
+    const qsizetype artikelZeilen = artikelBereich.ende - artikelBereich.anfang;
 
     enum Spalte { nameDe, namePl, nameEn, nameCs, nameNl, kategorie, supermarkt, anzahl, menge, einheit, preis,
                   bemerkung, erledigt, farbe, foto, spaltenAnzahl };
@@ -308,7 +316,7 @@ ListenDatei leseListenDatei(QByteArrayView bytes)
         QLatin1StringView("erledigt"), QLatin1StringView("farbe"), QLatin1StringView("foto_base64")};
     std::array<qsizetype, spaltenAnzahl> pos;
     pos.fill(-1);
-    const csv::Zeile& kopf = zeilen.first();
+    const csv::Zeile& kopf = zeilen[0];
     for (qsizetype i = kopf.size() - 1; i >= 0; --i) {
         const QString klein = kopf[i].toLower();
         for (int s = 0; s < spaltenAnzahl; ++s)
@@ -323,8 +331,10 @@ ListenDatei leseListenDatei(QByteArrayView bytes)
     datei.hatFotoSpalte = pos[foto] >= 0;
 
     QSet<QString> gefunden;
+    QString zuletzt;
+    datei.artikel.reserve(artikelZeilen - 1);
     const QString sonstiges = QStringLiteral("Sonstiges");
-    for (qsizetype r = 1; r < zeilen.size(); ++r) {
+    for (qsizetype r = 1; r < artikelZeilen; ++r) {
         const csv::Zeile& zeile = zeilen[r];
         if (zeile.isEmpty())
             continue;
@@ -358,17 +368,23 @@ ListenDatei leseListenDatei(QByteArrayView bytes)
         const QString kat = text(kategorie);
         a.kategorie = kat.isEmpty() ? sonstiges : kat;
         a.supermarkt = text(supermarkt);
-        if (!a.supermarkt.isEmpty() && !gefunden.contains(a.supermarkt)) {
+        // Rows of one supermarket mostly follow each other: the last name found needs no hash.
+        if (!a.supermarkt.isEmpty() && a.supermarkt != zuletzt && !gefunden.contains(a.supermarkt)) {
             gefunden.insert(a.supermarkt);
             datei.gefundeneSupermaerkte.append(a.supermarkt);
         }
+        if (!a.supermarkt.isEmpty())
+            zuletzt = a.supermarkt;
         a.anzahl = leseGanzzahl(roh(anzahl)).value_or(1);
         a.menge = csv::leseZahl(roh(menge));
         a.preis = csv::leseZahl(roh(preis));
-        a.einheit = mengeneinheitAusBezeichner(roh(einheit).toLower());
+        if (const QString e = roh(einheit); !e.isEmpty())
+            a.einheit = mengeneinheitAusBezeichner(e.toLower());
         if (QString b = text(bemerkung); !b.isEmpty())
             a.bemerkung = std::move(b);
-        a.istErledigt = roh(erledigt).toLower() == QLatin1StringView("ja");
+        // Only "J" and "A" lower-case to "j" and "a": a comparison ignoring case is the same rule
+        // without a lower-case copy of every cell.
+        a.istErledigt = roh(erledigt).compare(QLatin1StringView("ja"), Qt::CaseInsensitive) == 0;
         if (QString f = text(farbe); !f.isEmpty())
             a.farbe = std::move(f);
         // The photo is Base64, never guarded.
