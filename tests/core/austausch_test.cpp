@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -299,6 +301,31 @@ TEST_F(Austausch, ImportAddsToTheCurrentListStoresEverythingAndNamesTheCount)
     auto neu = geladenerState();
     EXPECT_TRUE(std::any_of(neu->_kategorien.cbegin(), neu->_kategorien.cend(),
                             [](const Kategorie& k) { return k.name == "Molkerei"; }));
+}
+
+TEST_F(Austausch, AnArticleAddedWhileAnImportFinishesIsKept)
+{
+    auto state = geladenerState();
+    const QString datei = dir + "/liste.csv";
+    // Long enough that applying it takes a moment, short enough for no progress dialog.
+    QByteArray text = "#ARTIKEL\r\nName_DE,Kategorie\r\nMilch,Molkerei\r\nBrot,Backwaren";
+    for (int i = 0; i < 2500; ++i)
+        text += "\r\nArtikel " + QByteArray::number(i) + ",Backwaren";
+    schreibeDatei(datei, text);
+    // Right after the mode question the person adds an article, before the import has stored its result.
+    prompts.nachModus = [&] {
+        QTimer::singleShot(0, state.get(), [&] { state->_artikelHinzufuegen("Zwischendurch", QString("Sonstiges")); });
+    };
+
+    QCoro::waitFor(state->_importFromFilePath(datei));
+    QCoreApplication::processEvents();
+
+    QStringList namen;
+    for (const RavivavIvez& a : state->_artikel)
+        namen << a.name;
+    EXPECT_TRUE(namen.contains("Zwischendurch")) << namen.join(", ").toStdString();
+    EXPECT_TRUE(namen.contains("Milch") && namen.contains("Brot")) << namen.join(", ").toStdString();
+    EXPECT_EQ(felder(gespeichert(state->_ausgewaehlterSupermarktId)), felder(state->_artikel));
 }
 
 TEST_F(Austausch, EachUnreadableFileSaysWhyAndChangesNothing)

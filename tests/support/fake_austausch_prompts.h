@@ -21,6 +21,8 @@ public:
     std::function<std::optional<ListenImportOptionen>(const ListenImportFrage&)> importAntwort =
         [](const ListenImportFrage& f) { return std::optional(f.anfang); };
     std::optional<ListenImportModus> modus = ListenImportModus::hinzufuegen;
+    // Called when the mode question is answered (to schedule what a person does right after).
+    std::function<void()> nachModus;
     std::optional<QString> speicherPfad;
     std::optional<QString> oeffnenPfad;
     // The progress dialog answers "Abbrechen" from the start.
@@ -54,6 +56,8 @@ public:
         gefragt << "import_modus";
         texte << text;
         std::optional<ListenImportModus> antwort = modus;
+        if (nachModus)
+            nachModus();
         co_return antwort;
     }
     QCoro::Task<std::optional<QString>> waehleSpeicherPfad(QString t, QString vorschlag) override

@@ -287,17 +287,21 @@ QCoro::Task<> KorblyPageState::_importCsvContent(QByteArray bytes)
     };
 
     ListenImportErgebnis ergebnis;
-    {
-        std::unique_ptr<Fortschritt> fortschritt;
-        if (datei.artikel.size() > langeDateiZeilen)
-            fortschritt = std::make_unique<Fortschritt>(prompts, titel, datei.artikel.size());
-        const std::function<bool()> abgebrochen = fortschritt ? fortschritt->abfrage() : std::function<bool()>();
+    // A short file without photos is applied at once, here: nothing the person does can come between
+    // the copies above and the result. A long one, or one whose photos are written, goes off the
+    // interface thread behind the (modal) progress dialog, which keeps the page's input out meanwhile.
+    const bool imHintergrund = datei.artikel.size() > langeDateiZeilen || (optionen->bilder && datei.hatFotoSpalte);
+    if (!imHintergrund) {
+        ergebnis = wendeListenImportAn(datei, *optionen, *modus, daten);
+    } else {
+        const auto fortschritt = std::make_unique<Fortschritt>(prompts, titel, datei.artikel.size());
+        const std::function<bool()> abgebrochen = fortschritt->abfrage();
         QFuture<ListenImportErgebnis> anwenden =
             QtConcurrent::run([datei = std::move(datei), o = *optionen, m = *modus, daten = std::move(daten), abgebrochen] {
                 return wendeListenImportAn(datei, o, m, daten, abgebrochen);
             });
         ergebnis = co_await anwenden;
-        const bool abbruch = fortschritt && fortschritt->abgebrochen();
+        const bool abbruch = fortschritt->abgebrochen();
         if (!self || !_angezeigt || abbruch) {
             for (const QString& pfad : std::as_const(*fotos))
                 QFile::remove(pfad);
