@@ -558,6 +558,7 @@ TEST_P(FalscherTyp, AValueThatIsNoTextIsKeptAsideAndReportedNeverTakenAsAbsent)
     roh.setze(f.key, f.bytes, f.art);
     const QByteArray original = roh.wert(f.key);
     ASSERT_TRUE(original.startsWith(QByteArray(f.art) + ':')) << original.constData();
+    einstellungen._ladeEinstellungen(); // as at start, before the page loads
 
     auto state = geladenerState();
 
@@ -573,6 +574,16 @@ TEST_P(FalscherTyp, AValueThatIsNoTextIsKeptAsideAndReportedNeverTakenAsAbsent)
     if (f.lesbar >= 0) {
         EXPECT_EQ(imSpeicher, f.lesbar);
     }
+    if (key == "sprache") {
+        EXPECT_EQ(einstellungen.aktuelleSprache, "de") << "the default holds for this run";
+    }
+    if (key == "mehrsprachig") {
+        EXPECT_TRUE(einstellungen.mehrsprachig) << "the default holds for this run";
+        // Changing the setting replaces the stored value; the kept copy stays as it was.
+        QCoro::waitFor(einstellungen.setMehrsprachig(false));
+        EXPECT_EQ(roh.wert(key), "integer:0");
+        EXPECT_EQ(roh.wert(backup), original);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -585,7 +596,12 @@ INSTANTIATE_TEST_SUITE_P(
         FalscherTypFall{"ListeAlsBlob", "korbly_s1", "blob", R"([{"id":"a","name":"Milch"},{"id":"b","name":"Ei"}])", 2},
         FalscherTypFall{"KategorienAlsZahl", "kategorien", "integer", "3", 13},
         FalscherTypFall{"AuswahlAlsBlob", "ausgewaehlterSupermarkt", "blob", QByteArray("s1\xff", 3), -1},
-        FalscherTypFall{"BilderAlsBlob", "standardProdukteBilder", "blob", QByteArray("{\"Milch\":\"QUJD\xfe\"}"), -1}),
+        FalscherTypFall{"BilderAlsBlob", "standardProdukteBilder", "blob", QByteArray("{\"Milch\":\"QUJD\xfe\"}"), -1},
+        // Settings: a number or blob where text belongs, text where a truth value belongs.
+        FalscherTypFall{"SpracheAlsBlob", "sprache", "blob", "pl", -1},
+        FalscherTypFall{"SpracheNichtUtf8", "sprache", "text", QByteArray("p\xfe", 2), -1},
+        FalscherTypFall{"SchalterAlsText", "mehrsprachig", "text", "false", -1},
+        FalscherTypFall{"ModusAlsZahl", "spracheingabeModus", "integer", "2", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Failed writes ----

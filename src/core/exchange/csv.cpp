@@ -33,7 +33,7 @@ bool istGeschuetztesZeichen(QChar c)
 
 // The position of the first character after the leading apostrophes when it is one of the guarded
 // characters; -1 otherwise.
-qsizetype geschuetzterAnfang(const QString& zelle)
+qsizetype geschuetzterAnfang(QStringView zelle)
 {
     qsizetype i = 0;
     while (i < zelle.size() && zelle[i] == u'\'')
@@ -54,10 +54,12 @@ bool brauchtAnfuehrung(QStringView zelle)
     return false;
 }
 
-// One field of the text starting at `i` (which stands at a field start); `i` ends on the delimiter,
-// the line end or the end of the text.
-QString leseFeld(const QChar* p, qsizetype n, qsizetype& i)
+} // namespace
+
+QStringView ZeilenLeser::feld()
 {
+    const QChar* p = _text.data();
+    const qsizetype n = _text.size();
     auto bisTrenner = [&](qsizetype von) {
         qsizetype k = von;
         while (k < n) {
@@ -69,44 +71,86 @@ QString leseFeld(const QChar* p, qsizetype n, qsizetype& i)
         return k;
     };
 
+    qsizetype& i = _i;
     if (i < n && p[i].unicode() == anfuehrung) {
         ++i;
-        QString feld;
+        const qsizetype anfang = i;
+        QString* eigen = nullptr; // only when doubled quotes or text after the closing quote need a copy
         for (;;) {
             qsizetype j = i;
             while (j < n && p[j].unicode() != anfuehrung)
                 ++j;
-            feld.append(p + i, j - i);
+            if (eigen)
+                eigen->append(p + i, j - i);
             if (j >= n) { // no closing quote: the rest of the text is the field's text
                 i = n;
-                return feld;
+                return eigen ? QStringView(*eigen) : QStringView(p + anfang, n - anfang);
             }
             if (j + 1 < n && p[j + 1].unicode() == anfuehrung) {
-                feld.append(QChar(anfuehrung));
+                if (!eigen) {
+                    eigen = &_puffer.emplace_back(p + anfang, j - anfang);
+                }
+                eigen->append(QChar(anfuehrung));
                 i = j + 2;
                 continue;
             }
+            const qsizetype innenEnde = j;
             i = j + 1;
-            break;
+            // Text after the closing quote (malformed quoting) belongs to the field as it stands.
+            const qsizetype k = bisTrenner(i);
+            if (k > i) {
+                if (!eigen)
+                    eigen = &_puffer.emplace_back(p + anfang, innenEnde - anfang);
+                eigen->append(p + i, k - i);
+            }
+            i = k;
+            return eigen ? QStringView(*eigen) : QStringView(p + anfang, innenEnde - anfang);
         }
-        // Text after the closing quote (malformed quoting) belongs to the field as it stands.
-        const qsizetype k = bisTrenner(i);
-        if (k > i)
-            feld.append(p + i, k - i);
-        i = k;
-        return feld;
     }
     const qsizetype k = bisTrenner(i);
-    QString feld(p + i, k - i);
+    const QStringView feld(p + i, k - i);
     i = k;
     return feld;
 }
 
-} // namespace
-
-LeseErgebnis lese(QByteArrayView bytes)
+bool ZeilenLeser::naechste(QList<QStringView>& zellen)
 {
-    LeseErgebnis ergebnis;
+    zellen.clear();
+    // The views of the previous row are given up now; the buffer's texts may go.
+    _puffer.clear();
+    const qsizetype n = _text.size();
+    if (_i >= n || _fehler != LeseFehler::keiner)
+        return false;
+    const QChar* p = _text.data();
+    for (;;) {
+        zellen.append(feld());
+        if (++_zellen > maxZellen) {
+            _fehler = LeseFehler::zuVieleZeilen;
+            return false;
+        }
+        if (_i < n && p[_i].unicode() == komma) {
+            ++_i;
+            if (_i == n) { // a delimiter at the very end: one more, empty cell
+                zellen.append(QStringView());
+                break;
+            }
+            continue;
+        }
+        // The line end (or the end of the text) closes the row.
+        if (_i < n)
+            _i += (p[_i].unicode() == cr && _i + 1 < n && p[_i + 1].unicode() == lf) ? 2 : 1;
+        break;
+    }
+    if (++_zeilen > maxZeilen) {
+        _fehler = LeseFehler::zuVieleZeilen;
+        return false;
+    }
+    return true;
+}
+
+Text dekodiere(QByteArrayView bytes)
+{
+    Text ergebnis;
     if (bytes.size() > maxDateiBytes) {
         ergebnis.fehler = LeseFehler::zuGross;
         return ergebnis;
@@ -125,47 +169,36 @@ LeseErgebnis lese(QByteArrayView bytes)
         ergebnis.fehler = LeseFehler::keinUtf8;
         return ergebnis;
     }
+    ergebnis.text = std::move(text);
+    return ergebnis;
+}
 
+LeseErgebnis lese(QByteArrayView bytes)
+{
+    LeseErgebnis ergebnis;
+    const Text text = dekodiere(bytes);
+    if (text.fehler != LeseFehler::keiner) {
+        ergebnis.fehler = text.fehler;
+        return ergebnis;
+    }
     // Room for every row at once (a row ends at LF, CR or CR LF at the most).
     qsizetype zeilenEnden = bytes.count('\n');
     if (zeilenEnden == 0)
         zeilenEnden = bytes.count('\r');
     ergebnis.zeilen.reserve(std::min<qsizetype>(maxZeilen + 1, zeilenEnden + 1));
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    qsizetype zellen = 0;
-    qsizetype breite = 0; // cells of the previous row: rows of one file mostly have the same number
-    Zeile zeile;
-    while (i < n) {
-        if (zeile.isEmpty() && breite > 0)
-            zeile.reserve(breite);
-        zeile.append(leseFeld(p, n, i));
-        if (++zellen > maxZellen) {
-            ergebnis.fehler = LeseFehler::zuVieleZeilen;
-            ergebnis.zeilen.clear();
-            return ergebnis;
-        }
-        if (i < n && p[i].unicode() == komma) {
-            ++i;
-            if (i == n) // a delimiter at the very end: one more, empty cell
-                zeile.append(QString());
-            continue;
-        }
-        // The line end (or the end of the text) closes the row.
-        if (i < n)
-            i += (p[i].unicode() == cr && i + 1 < n && p[i + 1].unicode() == lf) ? 2 : 1;
-        breite = zeile.size();
+    ZeilenLeser leser(text.text);
+    QList<QStringView> zellen;
+    while (leser.naechste(zellen)) {
+        Zeile zeile;
+        zeile.reserve(zellen.size());
+        for (const QStringView zelle : std::as_const(zellen))
+            zeile.append(zelle.toString());
         ergebnis.zeilen.append(std::move(zeile));
-        zeile = Zeile();
-        if (ergebnis.zeilen.size() > maxZeilen) {
-            ergebnis.fehler = LeseFehler::zuVieleZeilen;
-            ergebnis.zeilen.clear();
-            return ergebnis;
-        }
     }
-    if (!zeile.isEmpty())
-        ergebnis.zeilen.append(std::move(zeile));
+    if (leser.fehler() != LeseFehler::keiner) {
+        ergebnis.fehler = leser.fehler();
+        ergebnis.zeilen.clear();
+    }
     return ergebnis;
 }
 
@@ -220,6 +253,11 @@ QString entschuetze(const QString& zelle)
     return geschuetzterAnfang(zelle) > 0 ? zelle.mid(1) : zelle;
 }
 
+QStringView entschuetze(QStringView zelle)
+{
+    return geschuetzterAnfang(zelle) > 0 ? zelle.mid(1) : zelle;
+}
+
 QString zahlText(double wert)
 {
     if (!std::isfinite(wert))
@@ -261,9 +299,9 @@ QString zahlText(double wert)
     return text;
 }
 
-std::optional<double> leseZahl(const QString& zelle)
+std::optional<double> leseZahl(QStringView zelle)
 {
-    const QString t = zelle.trimmed();
+    const QStringView t = zelle.trimmed();
     if (t.isEmpty() || t.size() > 400)
         return std::nullopt;
     // The number in the C locale's form, on the stack (at most 400 characters).

@@ -46,6 +46,41 @@ struct LeseErgebnis
 // Reads CSV bytes. On any error `zeilen` is empty.
 LeseErgebnis lese(QByteArrayView bytes);
 
+// The text of CSV bytes: one leading byte-order mark skipped, the rest decoded as UTF-8.
+struct Text
+{
+    QString text;
+    LeseFehler fehler = LeseFehler::keiner; // keinUtf8 or zuGross; then `text` is empty
+};
+Text dekodiere(QByteArrayView bytes);
+
+// Reads decoded CSV text row by row without copying its cells (the reading rules above, with the
+// same bounds): every cell is a view into the text, or, for a quoted cell whose quotes had to be
+// undone, into the reader's own buffer. The views of a row hold until the next call of naechste
+// and as long as the text lives.
+class ZeilenLeser
+{
+public:
+    explicit ZeilenLeser(QStringView text)
+        : _text(text)
+    {
+    }
+
+    // The cells of the next row; false at the end of the text or when a bound is passed (fehler).
+    bool naechste(QList<QStringView>& zellen);
+    LeseFehler fehler() const { return _fehler; }
+
+private:
+    QStringView feld();
+
+    QStringView _text;
+    qsizetype _i = 0;
+    qsizetype _zeilen = 0;
+    qsizetype _zellen = 0;
+    LeseFehler _fehler = LeseFehler::keiner;
+    QList<QString> _puffer; // unquoted cells of the current row
+};
+
 // Writes rows with the writing rules (no formula guard: see schuetze).
 QByteArray schreibe(const QList<Zeile>& zeilen);
 // Appends one row (with a leading CR LF when `out` is not empty; so the first row written this way
@@ -60,6 +95,7 @@ void schreibeZeile(QByteArray& out, const Zeile& zeile);
 // any run of apostrophes standing before one of them.
 QString schuetze(const QString& zelle);
 QString entschuetze(const QString& zelle);
+QStringView entschuetze(QStringView zelle);
 
 // The number text of amounts and prices: the shortest decimal that reads back as the same double,
 // with "." and always a fractional part (500 → "500.0", 2.99 → "2.99"); magnitudes ≥ 1e21 or < 1e-6
@@ -68,7 +104,7 @@ QString zahlText(double wert);
 
 // Reads an amount or price cell: "," taken as ".", a plain decimal with optional fraction and
 // exponent; none for anything else, including "nan", "inf" and hex floats.
-std::optional<double> leseZahl(const QString& zelle);
+std::optional<double> leseZahl(QStringView zelle);
 
 // A list cell: the parts joined with a bare ","; and the reverse (split at ",", each part trimmed;
 // `leereBehalten` keeps empty parts).

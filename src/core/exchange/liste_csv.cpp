@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <array>
+#include <vector>
 
 namespace korbly {
 
@@ -63,7 +64,7 @@ QString dateiNamensTeil(const QString& name)
 
 // The index of the marker a row is, or -1: its first cell is one of the markers (any letter case)
 // and every other cell is empty.
-int markerIndex(const csv::Zeile& zeile)
+int markerIndex(const QList<QStringView>& zeile)
 {
     if (zeile.isEmpty() || !zeile.first().startsWith(u'#'))
         return -1;
@@ -76,10 +77,35 @@ int markerIndex(const csv::Zeile& zeile)
     return -1;
 }
 
-// Reads a whole integer, optionally signed; none for anything else or beyond 64 bits.
-std::optional<qint64> leseGanzzahl(const QString& zelle)
+// Hands out one shared text for cells that repeat (category and supermarket names, mostly in runs),
+// so a long file does not allocate each of them again.
+class WiederholteTexte
 {
-    const QString t = zelle.trimmed();
+public:
+    QString text(QStringView zelle)
+    {
+        if (zelle.isEmpty())
+            return {};
+        for (const QString& t : _texte)
+            if (t.size() == zelle.size() && t == zelle)
+                return t;
+        QString neu = zelle.toString();
+        if (_texte.size() < 64)
+            _texte.push_back(neu);
+        else
+            _texte[static_cast<size_t>(_naechster++ % _texte.size())] = neu;
+        return neu;
+    }
+
+private:
+    std::vector<QString> _texte;
+    size_t _naechster = 0;
+};
+
+// Reads a whole integer, optionally signed; none for anything else or beyond 64 bits.
+std::optional<qint64> leseGanzzahl(QStringView zelle)
+{
+    const QStringView t = zelle.trimmed();
     qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
     if (i == t.size())
         return std::nullopt;
@@ -250,61 +276,14 @@ ListenExport baueListenExport(const ListenExportDaten& daten, const ListenExport
 ListenDatei leseListenDatei(QByteArrayView bytes)
 {
     ListenDatei datei;
-    csv::LeseErgebnis gelesen = csv::lese(bytes);
-    switch (gelesen.fehler) {
-    case csv::LeseFehler::keiner:
-        break;
-    case csv::LeseFehler::keinUtf8:
-        datei.fehler = ListenLeseFehler::keinUtf8;
-        return datei;
-    case csv::LeseFehler::zuGross:
-    case csv::LeseFehler::zuVieleZeilen:
-        datei.fehler = ListenLeseFehler::zuGross;
-        return datei;
-    }
-    if (gelesen.zeilen.size() < 2) {
-        datei.fehler = ListenLeseFehler::csvLeer;
-        return datei;
-    }
-
-    // Split into sections (each the rows from its marker to the next marker); rows before the first
-    // marker are dropped, a repeated marker starts its section afresh.
-    struct Bereich
-    {
-        qsizetype anfang = -1;
-        qsizetype ende = -1;
+    const auto grenzFehler = [](csv::LeseFehler f) {
+        ListenDatei d;
+        d.fehler = f == csv::LeseFehler::keinUtf8 ? ListenLeseFehler::keinUtf8 : ListenLeseFehler::zuGross;
+        return d;
     };
-    std::array<Bereich, abschnitte.size()> bereiche;
-    Bereich* offen = nullptr;
-    const qsizetype zeilenAnzahl = gelesen.zeilen.size();
-    for (qsizetype r = 0; r < zeilenAnzahl; ++r) {
-        const int m = markerIndex(gelesen.zeilen.at(r));
-        if (m < 0)
-            continue;
-        if (offen)
-            offen->ende = r;
-        offen = &bereiche[static_cast<size_t>(m)];
-        offen->anfang = r + 1;
-    }
-    if (offen)
-        offen->ende = zeilenAnzahl;
-    for (size_t i = 0; i < abschnitte.size(); ++i) {
-        if (static_cast<int>(i) == artikelAbschnitt || bereiche[i].anfang < 0)
-            continue;
-        QList<csv::Zeile> teil = gelesen.zeilen.mid(bereiche[i].anfang, bereiche[i].ende - bereiche[i].anfang);
-        for (csv::Zeile& zeile : teil)
-            for (QString& zelle : zeile)
-                zelle = csv::entschuetze(zelle);
-        datei.abschnitte.insert(QString(abschnitte[i].name), std::move(teil));
-    }
-
-    const Bereich artikelBereich = bereiche[artikelAbschnitt];
-    if (artikelBereich.anfang < 0 || artikelBereich.ende <= artikelBereich.anfang) {
-        datei.fehler = ListenLeseFehler::keineArtikel;
-        return datei;
-    }
-    const csv::Zeile* zeilen = gelesen.zeilen.constData() + artikelBereich.anfang;
-    const qsizetype artikelZeilen = artikelBereich.ende - artikelBereich.anfang;
+    const csv::Text dekodiert = csv::dekodiere(bytes);
+    if (dekodiert.fehler != csv::LeseFehler::keiner)
+        return grenzFehler(dekodiert.fehler);
 
     enum Spalte { nameDe, namePl, nameEn, nameCs, nameNl, kategorie, supermarkt, anzahl, menge, einheit, preis,
                   bemerkung, erledigt, farbe, foto, spaltenAnzahl };
@@ -314,89 +293,146 @@ ListenDatei leseListenDatei(QByteArrayView bytes)
         QLatin1StringView("supermarkt"), QLatin1StringView("anzahl"), QLatin1StringView("menge"),
         QLatin1StringView("einheit"), QLatin1StringView("preis"), QLatin1StringView("bemerkung"),
         QLatin1StringView("erledigt"), QLatin1StringView("farbe"), QLatin1StringView("foto_base64")};
-    std::array<qsizetype, spaltenAnzahl> pos;
-    pos.fill(-1);
-    const csv::Zeile& kopf = zeilen[0];
-    for (qsizetype i = kopf.size() - 1; i >= 0; --i) {
-        const QString klein = kopf[i].toLower();
-        for (int s = 0; s < spaltenAnzahl; ++s)
-            if (klein == spaltenNamen[static_cast<size_t>(s)])
-                pos[static_cast<size_t>(s)] = i;
-    }
-    if (pos[nameDe] < 0) {
-        datei.fehler = ListenLeseFehler::ungueltig;
-        return datei;
-    }
-    datei.hatSupermarktSpalte = pos[supermarkt] >= 0;
-    datei.hatFotoSpalte = pos[foto] >= 0;
 
+    // The rows are read one at a time; the article rows become articles at once, without a copy of
+    // their cells. Rows before the first marker are dropped; a repeated marker starts its section
+    // afresh, so only the last article section counts.
+    enum class Artikelstand { keiner, kopfErwartet, kopfOhneNamen, liest };
+    Artikelstand stand = Artikelstand::keiner;
+    int abschnitt = -1;
+    QList<csv::Zeile>* teil = nullptr;
+    std::array<qsizetype, spaltenAnzahl> pos;
     QSet<QString> gefunden;
     QString zuletzt;
-    datei.artikel.reserve(artikelZeilen - 1);
+    WiederholteTexte wiederholt;
     const QString sonstiges = QStringLiteral("Sonstiges");
-    for (qsizetype r = 1; r < artikelZeilen; ++r) {
-        const csv::Zeile& zeile = zeilen[r];
-        if (zeile.isEmpty())
+    qsizetype zeilenAnzahl = 0;
+
+    csv::ZeilenLeser leser(dekodiert.text);
+    QList<QStringView> zeile;
+    while (leser.naechste(zeile)) {
+        ++zeilenAnzahl;
+        if (const int m = markerIndex(zeile); m >= 0) {
+            abschnitt = m;
+            if (m == artikelAbschnitt) {
+                stand = Artikelstand::kopfErwartet;
+                datei.artikel.clear();
+                datei.gefundeneSupermaerkte.clear();
+                gefunden.clear();
+                zuletzt.clear();
+                teil = nullptr;
+            } else {
+                teil = &datei.abschnitte[QString(abschnitte[static_cast<size_t>(m)].name)];
+                teil->clear();
+            }
             continue;
+        }
+        if (abschnitt < 0)
+            continue;
+        if (abschnitt != artikelAbschnitt) {
+            csv::Zeile kopie;
+            kopie.reserve(zeile.size());
+            for (const QStringView zelle : std::as_const(zeile))
+                kopie.append(csv::entschuetze(zelle).toString());
+            teil->append(std::move(kopie));
+            continue;
+        }
+        if (stand == Artikelstand::kopfErwartet) {
+            pos.fill(-1);
+            for (qsizetype i = zeile.size() - 1; i >= 0; --i) {
+                for (int s = 0; s < spaltenAnzahl; ++s)
+                    if (zeile[i].compare(spaltenNamen[static_cast<size_t>(s)], Qt::CaseInsensitive) == 0)
+                        pos[static_cast<size_t>(s)] = i;
+            }
+            stand = pos[nameDe] < 0 ? Artikelstand::kopfOhneNamen : Artikelstand::liest;
+            datei.hatSupermarktSpalte = pos[supermarkt] >= 0;
+            datei.hatFotoSpalte = pos[foto] >= 0;
+            continue;
+        }
+        if (stand != Artikelstand::liest || zeile.isEmpty())
+            continue;
+
         auto erreicht = [&](Spalte s) { return pos[s] >= 0 && pos[s] < zeile.size(); };
         // The cell as written (formula guard removed); empty when the row does not reach it.
-        auto roh = [&](Spalte s) { return erreicht(s) ? csv::entschuetze(zeile[pos[s]]) : QString(); };
+        auto roh = [&](Spalte s) { return erreicht(s) ? csv::entschuetze(zeile[pos[s]]) : QStringView(); };
         auto text = [&](Spalte s) { return roh(s).trimmed(); };
 
         ImportArtikel a;
-        const QString deutsch = text(nameDe);
+        const QStringView deutsch = text(nameDe);
         if (erreicht(nameDe) && deutsch.isEmpty())
             continue;
         if (!erreicht(namePl)) {
             if (!erreicht(nameDe))
                 continue;
-            a.name = deutsch;
+            a.name = deutsch.toString();
         } else {
-            const std::array<QString, 5> namen{deutsch, text(namePl), text(nameEn), text(nameCs), text(nameNl)};
+            const std::array<QStringView, 5> namen{deutsch, text(namePl), text(nameEn), text(nameCs), text(nameNl)};
             QMap<QString, QString> uebersetzungen;
             for (size_t s = 0; s < namen.size(); ++s) {
                 if (namen[s].isEmpty())
                     continue;
+                QString name = namen[s].toString();
                 if (a.name.isEmpty())
-                    a.name = namen[s];
-                uebersetzungen.insert(sprachen()[static_cast<qsizetype>(s)], namen[s]);
+                    a.name = name;
+                uebersetzungen.insert(sprachen()[static_cast<qsizetype>(s)], std::move(name));
             }
             if (a.name.isEmpty())
                 continue;
             a.nameTranslations = std::move(uebersetzungen);
         }
-        const QString kat = text(kategorie);
-        a.kategorie = kat.isEmpty() ? sonstiges : kat;
-        a.supermarkt = text(supermarkt);
+        const QStringView kat = text(kategorie);
+        a.kategorie = kat.isEmpty() ? sonstiges : wiederholt.text(kat);
+        const QStringView markt = text(supermarkt);
         // Rows of one supermarket mostly follow each other: the last name found needs no hash.
-        if (!a.supermarkt.isEmpty() && a.supermarkt != zuletzt && !gefunden.contains(a.supermarkt)) {
-            gefunden.insert(a.supermarkt);
-            datei.gefundeneSupermaerkte.append(a.supermarkt);
+        if (!markt.isEmpty()) {
+            if (markt != zuletzt) {
+                zuletzt = markt.toString();
+                if (!gefunden.contains(zuletzt)) {
+                    gefunden.insert(zuletzt);
+                    datei.gefundeneSupermaerkte.append(zuletzt);
+                }
+            }
+            a.supermarkt = zuletzt;
         }
-        if (!a.supermarkt.isEmpty())
-            zuletzt = a.supermarkt;
         a.anzahl = leseGanzzahl(roh(anzahl)).value_or(1);
         a.menge = csv::leseZahl(roh(menge));
         a.preis = csv::leseZahl(roh(preis));
-        if (const QString e = roh(einheit); !e.isEmpty())
-            a.einheit = mengeneinheitAusBezeichner(e.toLower());
-        if (QString b = text(bemerkung); !b.isEmpty())
-            a.bemerkung = std::move(b);
+        if (const QStringView e = roh(einheit); !e.isEmpty())
+            a.einheit = mengeneinheitAusBezeichner(e.toString().toLower());
+        if (const QStringView b = text(bemerkung); !b.isEmpty())
+            a.bemerkung = b.toString();
         // Only "J" and "A" lower-case to "j" and "a": a comparison ignoring case is the same rule
         // without a lower-case copy of every cell.
         a.istErledigt = roh(erledigt).compare(QLatin1StringView("ja"), Qt::CaseInsensitive) == 0;
-        if (QString f = text(farbe); !f.isEmpty())
-            a.farbe = std::move(f);
+        if (const QStringView f = text(farbe); !f.isEmpty())
+            a.farbe = wiederholt.text(f);
         // The photo is Base64, never guarded.
         if (erreicht(foto)) {
-            const QString f = zeile[pos[foto]].trimmed();
+            const QStringView f = zeile[pos[foto]].trimmed();
             if (!f.isEmpty() && f.size() <= maxFotoBase64Zeichen)
-                a.fotoBase64 = f;
+                a.fotoBase64 = f.toString();
         }
         datei.artikel.append(std::move(a));
     }
-    if (datei.artikel.isEmpty())
+    if (leser.fehler() != csv::LeseFehler::keiner)
+        return grenzFehler(leser.fehler());
+    if (zeilenAnzahl < 2) {
+        ListenDatei leer;
+        leer.fehler = ListenLeseFehler::csvLeer;
+        return leer;
+    }
+    if (stand == Artikelstand::keiner || stand == Artikelstand::kopfErwartet) {
+        datei.fehler = ListenLeseFehler::keineArtikel;
+        datei.artikel.clear();
+        datei.hatSupermarktSpalte = datei.hatFotoSpalte = false;
+    } else if (stand == Artikelstand::kopfOhneNamen) {
+        datei.fehler = ListenLeseFehler::ungueltig;
+        datei.artikel.clear();
+        datei.gefundeneSupermaerkte.clear();
+        datei.hatSupermarktSpalte = datei.hatFotoSpalte = false;
+    } else if (datei.artikel.isEmpty()) {
         datei.fehler = ListenLeseFehler::keineGueltigenArtikel;
+    }
     return datei;
 }
 

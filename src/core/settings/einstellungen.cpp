@@ -15,11 +15,26 @@ QCoro::Task<> AppEinstellungen::initialisieren(PreferenceStore* prefs)
 
 void AppEinstellungen::_ladeEinstellungen()
 {
+    _unlesbar.clear();
     if (_prefs) {
+        // A value of the wrong kind is not absent: it is noted, and the default holds for this run.
+        const auto art = [&](const char* key, PreferenceStore::Werttyp erwartet) {
+            bool passt = true;
+            _prefs->leseRoh(QLatin1String(key), [&](PreferenceStore::Werttyp typ, QByteArrayView bytes) {
+                passt = typ == erwartet && (typ != PreferenceStore::Werttyp::text || bytes.isValidUtf8());
+            });
+            if (!passt)
+                _unlesbar << QLatin1String(key);
+            return passt;
+        };
         const auto text = [&](const char* key, const QString& standard) {
+            if (!art(key, PreferenceStore::Werttyp::text))
+                return standard;
             return _prefs->getString(QLatin1String(key)).value_or(standard);
         };
         const auto flag = [&](const char* key, bool standard) {
+            if (!art(key, PreferenceStore::Werttyp::ganzzahl))
+                return standard;
             return _prefs->getBool(QLatin1String(key)).value_or(standard);
         };
         aktuelleSprache = text("sprache", QStringLiteral("de"));

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -52,7 +53,14 @@ public:
 
     PreferenceStore* prefs() const { return _prefs; }
 
+    // The keys whose stored value is not of the setting's kind (a number or blob where text belongs,
+    // text where a truth value belongs, text that is no UTF-8) at the last load. Their default holds
+    // for this run; the stored value stays untouched until a setter writes the key, so whoever
+    // reports them can keep it aside first.
+    const QStringList& unlesbareSchluessel() const { return _unlesbar; }
+
 private:
+    QStringList _unlesbar;
     bool setzeBool(bool& feld, bool wert, const char* key);
     bool setzeText(QString& feld, const QString& wert, const char* key);
     // Reports a refused write through onSchreibfehler; answers `geschrieben`.

@@ -341,6 +341,11 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
     const AppEinstellungen& einstellungen = *_dienste.einstellungen;
     QStringList unlesbar;
 
+    // Settings stored as the wrong kind of value were read as their defaults; keep the stored
+    // values aside before a change of the setting replaces them.
+    for (const QString& key : einstellungen.unlesbareSchluessel())
+        meldeUnlesbar(store, key, QString(), unlesbar);
+
     // 1. Standard-product pictures.
     ladeBilder(unlesbar);
 
