@@ -103,10 +103,11 @@ int main(int argc, char** argv)
     if (!hinweis.isEmpty())
         qWarning().noquote() << "korbly:" << hinweis << (start.schaden.isEmpty() ? QString() : "\n" + start.schaden);
     if (start.befund == SpeicherStart::Befund::anderswoGeoeffnet) {
-        // The running program shows its window and takes the files over the session bus; where it
-        // cannot be reached (no bus, or it started a moment ago and is not yet listening), the
-        // person is told.
-        DBusLaufendeInstanz laufende(anwendungsId());
+        // The running program shows its window and takes the files over the session bus (one that
+        // started a moment ago gets a few seconds to start listening); where it cannot be reached,
+        // the person is told.
+        DBusLaufendeInstanz laufende(anwendungsId(), QDBusConnection::sessionBus(),
+                                     DBusLaufendeInstanz::standardZeitlimit, std::chrono::seconds(3));
         if (laufende.hervorholen(dateien))
             return 0;
         QMessageBox::information(nullptr, QStringLiteral("korbly"), hinweis);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -104,6 +105,31 @@ TEST_F(LaufendeInstanzTest, WithNoOneRunningOrNoBusTheLaterStartIsToldAtOnce)
     EXPECT_FALSE(dienstOhneBus.anmelden());
     QDBusConnection::disconnectFromBus(QStringLiteral("kein_bus"));
     EXPECT_LT(uhr.elapsed(), 2000) << "no waiting for the time limit";
+}
+
+TEST_F(LaufendeInstanzTest, AProgramThatTookTheStoreAMomentAgoIsWaitedForUntilItListens)
+{
+    // The first start holds the store but registers on the bus only 600 ms later.
+    AnwendungsDienst dienst(name);
+    QSignalSpy gewuenscht(&dienst, &AnwendungsDienst::hervorholenGewuenscht);
+    QTimer::singleShot(600, &dienst, [&] { dienst.anmelden(); });
+
+    QElapsedTimer uhr;
+    uhr.start();
+    DBusLaufendeInstanz laufende(name, *zweite, DBusLaufendeInstanz::standardZeitlimit, std::chrono::seconds(3));
+    EXPECT_TRUE(laufende.hervorholen({"liste.csv"}));
+    EXPECT_GE(uhr.elapsed(), 550);
+    ASSERT_EQ(gewuenscht.size(), 1);
+    EXPECT_EQ(gewuenscht.at(0).at(0).toStringList(), QStringList{QDir::current().absoluteFilePath("liste.csv")});
+
+    // One that never starts listening is given up after the time allowed.
+    const QString niemand = name + QStringLiteral(".Niemand");
+    uhr.restart();
+    DBusLaufendeInstanz nieAngemeldet(niemand, *zweite, DBusLaufendeInstanz::standardZeitlimit,
+                                      std::chrono::milliseconds(400));
+    EXPECT_FALSE(nieAngemeldet.hervorholen({}));
+    EXPECT_GE(uhr.elapsed(), 350);
+    EXPECT_LT(uhr.elapsed(), 3000);
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "core/platform/dbus_laufende_instanz.h"
 
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFileInfo>
@@ -92,10 +97,12 @@ void AnwendungsDienst::ActivateAction(const QString&, const QVariantList&, const
     Q_EMIT hervorholenGewuenscht({}, tokenAus(platformData));
 }
 
-DBusLaufendeInstanz::DBusLaufendeInstanz(QString dienstName, QDBusConnection bus, std::chrono::milliseconds zeitlimit)
+DBusLaufendeInstanz::DBusLaufendeInstanz(QString dienstName, QDBusConnection bus, std::chrono::milliseconds zeitlimit,
+                                         std::chrono::milliseconds anmeldeFrist)
     : _bus(std::move(bus))
     , _dienstName(std::move(dienstName))
     , _zeitlimit(zeitlimit)
+    , _anmeldeFrist(anmeldeFrist)
 {
 }
 
@@ -103,6 +110,14 @@ bool DBusLaufendeInstanz::hervorholen(const QStringList& dateien)
 {
     if (!_bus.isConnected())
         return false;
+    if (QDBusConnectionInterface* busDienst = _bus.interface(); busDienst && _anmeldeFrist.count() > 0) {
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!busDienst->isServiceRegistered(_dienstName).value() && uhr.elapsed() < _anmeldeFrist.count()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(30);
+        }
+    }
     QVariantMap platformData;
     if (const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
         platformData.insert(aktivierungsSchluessel, token);

@@ -62,17 +62,23 @@ class DBusLaufendeInstanz final : public LaufendeInstanz
 public:
     static constexpr std::chrono::milliseconds standardZeitlimit{5000};
 
+    // `anmeldeFrist`: how long to wait for the name to get an owner, for a caller that knows a
+    // program runs (it holds the store) but may have started a moment ago and not yet be listening.
+    // Zero: a name without owner is answered at once.
     explicit DBusLaufendeInstanz(QString dienstName, QDBusConnection bus = QDBusConnection::sessionBus(),
-                                 std::chrono::milliseconds zeitlimit = standardZeitlimit);
+                                 std::chrono::milliseconds zeitlimit = standardZeitlimit,
+                                 std::chrono::milliseconds anmeldeFrist = std::chrono::milliseconds(0));
 
     // Calls Activate, or Open with the files as file:// addresses, and waits up to the time limit
     // for the answer. The desktop's activation token or startup id of this start goes along.
+    // While waiting for the name's owner, events of this thread are processed.
     bool hervorholen(const QStringList& dateien) override;
 
 private:
     QDBusConnection _bus;
     QString _dienstName;
     std::chrono::milliseconds _zeitlimit;
+    std::chrono::milliseconds _anmeldeFrist;
 };
 
 } // namespace korbly
