@@ -44,6 +44,9 @@ QList<VerlaufsName> verlaufsNamen(const QList<RavivavIvez>& artikel)
 
 QString vorschlagsSchluessel(const QString& text)
 {
+    // Most names are plain ASCII: nothing to take apart.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLower();
     const QString zerlegt = text.normalized(QString::NormalizationForm_KD);
     QString ergebnis;
     ergebnis.reserve(zerlegt.size());

@@ -12,8 +12,10 @@ namespace {
 
 int hoeheBei(QLayoutItem* item, int breite)
 {
-    const int h = item->hasHeightForWidth() ? item->heightForWidth(breite) : item->sizeHint().height();
-    return std::clamp(h, item->minimumSize().height(), std::max(item->minimumSize().height(), item->maximumSize().height()));
+    if (item->hasHeightForWidth())
+        return item->heightForWidth(breite);
+    const int min = item->minimumSize().height();
+    return std::clamp(item->sizeHint().height(), min, std::max(min, item->maximumSize().height()));
 }
 
 // Splits the heights, in order, into at most `spalten` runs so that the highest run (heights plus the

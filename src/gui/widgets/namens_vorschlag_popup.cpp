@@ -2,13 +2,13 @@
 
 #include "core/text/ui_uebersetzer.h"
 
-#include <QApplication>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace korbly {
 
@@ -235,6 +235,12 @@ void NamensVorschlagPopup::markiere(int zeile)
     const QModelIndex i = _modell->index(zeile);
     _liste->setCurrentIndex(i);
     _liste->scrollTo(i);
+    // The keyboard stays in the field: screen readers hear of the highlighted row this way.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent ereignis(_liste.data(), QAccessible::Selection);
+        ereignis.setChild(zeile);
+        QAccessible::updateAccessibility(&ereignis);
+    }
 }
 
 void NamensVorschlagPopup::bewege(int schritt)
@@ -298,8 +304,10 @@ bool NamensVorschlagPopup::eventFilter(QObject* watched, QEvent* event)
         if (istOffen() && istListenTaste(taste)) {
             // Enter with nothing highlighted stays the field's (and its shortcuts') own.
             const bool enter = taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter;
-            if (!enter || markiert() >= 0)
+            if (!enter || markiert() >= 0) {
                 event->accept();
+                return true;
+            }
         }
         return false;
     }
@@ -332,6 +340,7 @@ bool NamensVorschlagPopup::eventFilter(QObject* watched, QEvent* event)
             schliessen();
             return false;
         }
+        return false;
     }
     case QEvent::FocusOut:
     case QEvent::Hide:
