@@ -433,8 +433,9 @@ TEST_F(KorblyPageTest, WideWindowFlowsTheBlocksIntoColumnsInWalkingOrder)
             spalten.insert(r.x());
             EXPECT_TRUE(inhalt->rect().contains(r)) << i;
             EXPECT_LE(r.width() * f.spalten, inhalt->width()) << i;
-            if (f.spalten == 1)
+            if (f.spalten == 1) {
                 EXPECT_EQ(r.width(), inhalt->width() - 16) << "the full width inside the list's margins";
+            }
             if (i == 0)
                 continue;
             const QRect vorher = bloecke[i - 1]->geometry();

@@ -94,9 +94,10 @@ void VorschlagsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     klein.setPointSizeF(option.font.pointSizeF() * 0.9);
     const QFontMetrics kleinMetrik(klein);
     // The category takes at most a third of the row; the name the rest.
+    // (A little more than the text's advance: eliding rounds and would cut a text that just fits.)
     const int kategorieBreite = kategorie.isEmpty()
                                     ? 0
-                                    : std::min(kleinMetrik.horizontalAdvance(kategorie), r.width() / 3);
+                                    : std::min(kleinMetrik.horizontalAdvance(kategorie) + 4, r.width() / 3);
     const QRect kategorieRechteck(r.right() - 12 - kategorieBreite, r.top(), kategorieBreite, r.height());
     const QRect nameRechteck(r.left() + 12, r.top(), kategorieRechteck.left() - 12 - (r.left() + 12), r.height());
     p->setFont(option.font);
