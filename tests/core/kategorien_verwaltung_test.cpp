@@ -26,7 +26,7 @@ class KontextSeiten final : public MainPageSeiten
 {
 public:
     std::optional<KategorienVerwaltungKontext> kontext;
-    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie>) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie>, QList<VerlaufsName>) override { co_return std::nullopt; }
     QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext) override { co_return; }
     QCoro::Task<> artikelSuchen(ArtikelSucheKontext) override { co_return; }
     QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }

@@ -24,10 +24,13 @@ public:
     std::function<void(ArtikelBearbeitenKontext&)> beimBearbeiten;
     std::function<void(ArtikelSucheKontext&)> beimSuchen;
     QList<QList<Kategorie>> gezeigteKategorien;
+    QList<QList<VerlaufsName>> gezeigterVerlauf;
 
-    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien) override
+    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien,
+                                                                             QList<VerlaufsName> verlauf) override
     {
         gezeigteKategorien << kategorien;
+        gezeigterVerlauf << verlauf;
         // A copy: co_return may move from an lvalue.
         std::optional<ArtikelHinzufuegenResult> antwort = hinzufuegen;
         co_return antwort;
@@ -133,6 +136,42 @@ TEST_F(SeitenOperationen, AddPageResultIsCopiedUnderANewIdAndStored)
     EXPECT_EQ(gespeicherteListe().size(), 2);
     ASSERT_EQ(seiten.gezeigteKategorien.size(), 3);
     EXPECT_EQ(seiten.gezeigteKategorien[0].size(), state->_kategorien.size());
+}
+
+TEST_F(SeitenOperationen, AddAndSearchPagesGetTheNamesOfEveryList)
+{
+    state->_artikelHinzufuegen("Quark", QString("Milchprodukte"));
+    state->_supermaerkte.append(Supermarkt{"lidl", "Lidl", "#0050AA", {}, {}});
+    state->_supermaerkte.append(Supermarkt{"edeka", "Edeka", "#FFD500", {}, {}});
+    RavivavIvez hafer;
+    hafer.id = "h1";
+    hafer.name = "Hafermilch";
+    hafer.kategorie = "Getraenke";
+    hafer.nameTranslations = QMap<QString, QString>{{"en", "Oat milk"}};
+    RavivavIvez brot = hafer;
+    brot.id = "b1";
+    brot.name = "Brot";
+    brot.kategorie.reset();
+    brot.nameTranslations.reset();
+    store->setString(KorblyPageState::artikelSchluessel("lidl"),
+                     QString::fromUtf8(KorblyPageState::alsJsonArray(QList<RavivavIvez>{hafer, brot})));
+    // A stored list that cannot be read gives nothing here, and is left as it is.
+    store->setString(KorblyPageState::artikelSchluessel("edeka"), "[{\"id\":");
+
+    const QList<VerlaufsName> erwartet = {
+        {"Quark", std::nullopt, QString("Milchprodukte")},
+        {"Hafermilch", QMap<QString, QString>{{"en", "Oat milk"}}, QString("Getraenke")},
+        {"Brot", std::nullopt, std::nullopt},
+    };
+    QCoro::waitFor(state->_artikelHinzufuegenMitDialog());
+    ASSERT_EQ(seiten.gezeigterVerlauf.size(), 1);
+    EXPECT_EQ(seiten.gezeigterVerlauf[0], erwartet);
+    EXPECT_EQ(store->getString(KorblyPageState::artikelSchluessel("edeka")), QString("[{\"id\":"));
+
+    std::optional<QList<VerlaufsName>> beimSuchen;
+    seiten.beimSuchen = [&](ArtikelSucheKontext& k) { beimSuchen = k.namensVerlauf(); };
+    QCoro::waitFor(state->_artikelSuchen());
+    EXPECT_EQ(beimSuchen, erwartet);
 }
 
 TEST_F(SeitenOperationen, AddPageMakesAStandardProductWithItsPicture)

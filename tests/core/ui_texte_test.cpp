@@ -105,7 +105,7 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "nach_oben", "nach_unten", "ausgewaehlt", "anzahl_verringern",
                                     "export_fehlgeschlagen", "datei_nicht_utf8", "datei_zu_gross",
                                     "kategorien_importieren_wie", "einzelne_supermaerkte_importieren",
-                                    "einzelne_kategorien_importieren"};
+                                    "einzelne_kategorien_importieren", "namens_vorschlaege"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();

@@ -307,7 +307,7 @@ class SkriptSeiten final : public MainPageSeiten
 public:
     std::function<QCoro::Task<>(SupermarktVerwaltungKontext)> verwalten;
 
-    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie>) override
+    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie>, QList<VerlaufsName>) override
     {
         co_return std::nullopt;
     }

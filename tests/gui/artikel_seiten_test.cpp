@@ -14,12 +14,14 @@
 #include "gui/seiten/artikel_suche_page.h"
 #include "gui/seiten/bild_auswahl.h"
 #include "gui/seiten/gui_main_page_seiten.h"
+#include "gui/widgets/namens_vorschlag_popup.h"
 #include "gui/widgets/sprach_text_feld.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -390,6 +392,126 @@ TEST_F(ArtikelSeitenTest, AsStandardProductAddsTheChipAndItsPicture)
     ASSERT_TRUE(warteBis([&] { return page().findChild<QWidget*>("produkt_" + name) != nullptr; }));
     EXPECT_TRUE(store->getString("kategorien")->contains(name));
     EXPECT_EQ(state()._standardProdukteBilder.value(name), QString::fromLatin1(galerie.bild->toBase64()));
+}
+
+// ---- Suggestions while typing ----
+
+namespace {
+
+QStringList vorschlagNamen(const NamensVorschlagPopup* popup)
+{
+    QStringList namen;
+    for (const NamensVorschlag& v : popup->vorschlaege())
+        namen << v.anzeigename;
+    return namen;
+}
+
+} // namespace
+
+TEST_F(ArtikelSeitenTest, AddPageSuggestsNamesAndTakesOneWithItsCategoryByKeyboardAndMouse)
+{
+    starte();
+    state()._artikelHinzufuegen("Milchreis", QString("Backwaren"));
+    klick(page().findChild<QToolButton*>("hinzufuegen_button"));
+    auto* seite = qobject_cast<ArtikelHinzufuegenSeite*>(oberste());
+    ASSERT_TRUE(seite);
+    NamensVorschlagPopup* popup = seite->vorschlaege();
+    QLineEdit* name = seite->formular()->nameFeld()->eingabe();
+    QComboBox* kategorie = finde<QComboBox>("kategorie");
+
+    tippe("name_de", "Mil");
+    ASSERT_TRUE(popup->istOffen());
+    const QStringList gezeigt = vorschlagNamen(popup);
+    EXPECT_EQ(gezeigt.first(), "Milchreis") << "a name from the list, on it once, before the products";
+    const int milch = static_cast<int>(gezeigt.indexOf("Milch"));
+    ASSERT_GE(milch, 0) << gezeigt.join(", ").toStdString();
+    EXPECT_EQ(popup->markiert(), -1) << "nothing is highlighted until Down";
+    // The list lies under the field, inside the window, and is read as a list of named items.
+    const QRect feld(name->mapTo(app.get(), QPoint(0, 0)), name->size());
+    const QRect liste = popup->liste()->geometry();
+    EXPECT_GE(liste.top(), feld.bottom());
+    EXPECT_EQ(liste.left(), feld.left());
+    EXPECT_TRUE(app->rect().contains(liste));
+    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(popup->liste());
+    ASSERT_TRUE(zugang);
+    EXPECT_EQ(zugang->role(), QAccessible::List);
+    EXPECT_EQ(zugang->text(QAccessible::Name), QString::fromUtf8("Vorschläge"));
+    EXPECT_EQ(zugang->childCount(), gezeigt.size());
+    ASSERT_GT(zugang->childCount(), milch);
+    EXPECT_EQ(zugang->child(milch)->text(QAccessible::Name), "Milch, Milchprodukte");
+    screenshot("vorschlaege_hinzufuegen.png");
+
+    // Down to "Milch", Enter: the field and the category; the page stays open.
+    for (int i = 0; i <= milch; ++i)
+        QTest::keyClick(name, Qt::Key_Down);
+    EXPECT_EQ(popup->markiert(), milch);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_FALSE(popup->istOffen());
+    EXPECT_EQ(name->text(), "Milch");
+    EXPECT_EQ(kategorie->currentData().toString(), "Milchprodukte");
+    EXPECT_EQ(oberste(), seite) << "taking a suggestion does not add yet";
+    EXPECT_TRUE(name->hasFocus());
+
+    // Esc closes the list only; Up from the first row goes back to the typed text.
+    tippe("name_de", "Butter");
+    ASSERT_TRUE(popup->istOffen());
+    QTest::keyClick(name, Qt::Key_Down);
+    QTest::keyClick(name, Qt::Key_Up);
+    EXPECT_EQ(popup->markiert(), -1);
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_FALSE(popup->istOffen());
+    EXPECT_EQ(oberste(), seite);
+    EXPECT_EQ(name->text(), "Butter");
+
+    // A click takes a row.
+    tippe("name_de", "brot");
+    ASSERT_TRUE(popup->istOffen());
+    const int zeile = static_cast<int>(vorschlagNamen(popup).indexOf("Brot"));
+    ASSERT_GE(zeile, 0) << vorschlagNamen(popup).join(", ").toStdString();
+    const QRect r = popup->liste()->visualRect(popup->liste()->model()->index(zeile, 0));
+    QTest::mouseClick(popup->liste()->viewport(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(name->text(), "Brot");
+    EXPECT_EQ(kategorie->currentData().toString(), "Backwaren");
+    EXPECT_FALSE(popup->istOffen());
+    EXPECT_TRUE(name->hasFocus()) << "the click leaves the focus in the field";
+
+    // Enter with the list open and nothing highlighted adds as always.
+    tippe("name_de", "Milch");
+    ASSERT_TRUE(popup->istOffen());
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(warteBis([&] { return !oberste(); }));
+    ASSERT_TRUE(artikel("Milch"));
+    EXPECT_EQ(artikel("Milch")->kategorie, QString("Backwaren")) << "the category the click chose";
+}
+
+TEST_F(ArtikelSeitenTest, SearchPageSuggestsNamesAndTheChosenOneBecomesTheSearch)
+{
+    starte();
+    state()._artikelHinzufuegen("Hafermilch", QString("Getraenke"));
+    klick(page().findChild<QToolButton*>("suche_button"));
+    auto* seite = qobject_cast<ArtikelSuchePage*>(oberste());
+    ASSERT_TRUE(seite);
+    NamensVorschlagPopup* popup = seite->vorschlaege();
+    QTest::keyClicks(seite->suchFeld(), "mil");
+    ASSERT_TRUE(popup->istOffen());
+    const QStringList gezeigt = vorschlagNamen(popup);
+    EXPECT_TRUE(gezeigt.contains("Milch")) << gezeigt.join(", ").toStdString();
+    EXPECT_TRUE(gezeigt.contains("Hafermilch"));
+    EXPECT_LT(gezeigt.indexOf("Milch"), gezeigt.indexOf("Hafermilch")) << "a prefix before a match inside";
+    screenshot("vorschlaege_suche.png");
+
+    QTest::keyClick(seite->suchFeld(), Qt::Key_Down);
+    QTest::keyClick(seite->suchFeld(), Qt::Key_Return);
+    EXPECT_FALSE(popup->istOffen());
+    EXPECT_EQ(seite->suchFeld()->text(), gezeigt.first());
+    for (const SucheItem& s : seite->treffer())
+        EXPECT_TRUE(s.produktname.contains(gezeigt.first(), Qt::CaseInsensitive)) << s.produktname.toStdString();
+    EXPECT_EQ(oberste(), seite) << "taking a suggestion adds nothing";
+
+    // With the list closed, Down moves into the hits as before.
+    QTest::keyClick(seite->suchFeld(), Qt::Key_Down);
+    EXPECT_TRUE(seite->liste()->hasFocus());
 }
 
 // ---- Edit page ----

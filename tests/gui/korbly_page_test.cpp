@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,6 +120,56 @@ protected:
         for (const auto& p : sortiert)
             r << p.second;
         return r;
+    }
+
+    // Four supermarkets and a list of eight articles in four blocks, some done, coloured, with a photo.
+    void legeRealistischeListeAn()
+    {
+        // A small photo, embedded as Base64 the way standard-product pictures are.
+        QImage foto(96, 96, QImage::Format_RGB32);
+        foto.fill(QColor(0xF4, 0xE1, 0xB5));
+        {
+            QPainter p(&foto);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(0xC6, 0x8B, 0x3E));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRect(14, 24, 68, 48));
+        }
+        QByteArray jpeg;
+        QBuffer puffer(&jpeg);
+        puffer.open(QIODevice::WriteOnly);
+        foto.save(&puffer, "JPG");
+        const QString base64 = QString::fromLatin1(jpeg.toBase64());
+
+        store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"},{"id":"s2","name":"Edeka","farbe":"#0066B3"},)"
+                                         R"({"id":"s3","name":"Lidl","farbe":"#00529B"},{"id":"s4","name":"Rewe","farbe":"#E2000A"}])");
+        QList<RavivavIvez> liste;
+        auto neu = [&](const char* id, const char* name, const char* kategorie, qint64 anzahl, std::optional<double> preis,
+                       bool erledigt = false) -> RavivavIvez& {
+            RavivavIvez a;
+            a.id = id;
+            a.name = name;
+            a.kategorie = QString(kategorie);
+            a.anzahl = anzahl;
+            a.preis = preis;
+            a.istErledigt = erledigt;
+            liste.append(a);
+            return liste.last();
+        };
+        neu("1", "Aepfel", "Obst & Gemuese", 6, 0.45).farbe = "#32CD32";
+        auto& bananen = neu("2", "Bananen", "Obst & Gemuese", 1, 1.29);
+        bananen.menge = 1.2;
+        bananen.einheit = Mengeneinheit::kilogramm;
+        neu("3", "Tomaten", "Obst & Gemuese", 1, 2.49, true);
+        auto& milch = neu("4", "Milch", "Milchprodukte", 2, 1.15);
+        milch.menge = 1.0;
+        milch.einheit = Mengeneinheit::liter;
+        milch.bemerkung = QStringLiteral("die laktosefreie");
+        neu("5", "Butter", "Milchprodukte", 1, 2.29).farbe = "#FFD700";
+        neu("6", "Kaese", "Milchprodukte", 1, 3.79, true);
+        neu("7", "Broetchen", "Backwaren", 6, 0.35).fotoPath = base64;
+        neu("8", "Kaffee", "Getraenke", 1, 8.99).farbe = "#FF69B4";
+        store->setStringUtf8("korbly_s1", KorblyPageState::alsJsonArray(liste));
     }
 
     std::unique_ptr<PreferenceStore> store;
@@ -342,51 +393,7 @@ TEST_F(KorblyPageTest, EveryControlHasNamesAndUserDataIsPlainText)
 
 TEST_F(KorblyPageTest, ScreenshotOfARealisticList)
 {
-    // A small photo, embedded as Base64 the way standard-product pictures are.
-    QImage foto(96, 96, QImage::Format_RGB32);
-    foto.fill(QColor(0xF4, 0xE1, 0xB5));
-    {
-        QPainter p(&foto);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0xC6, 0x8B, 0x3E));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRect(14, 24, 68, 48));
-    }
-    QByteArray jpeg;
-    QBuffer puffer(&jpeg);
-    puffer.open(QIODevice::WriteOnly);
-    foto.save(&puffer, "JPG");
-    const QString base64 = QString::fromLatin1(jpeg.toBase64());
-
-    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837"},{"id":"s2","name":"Edeka","farbe":"#0066B3"},)"
-                                     R"({"id":"s3","name":"Lidl","farbe":"#00529B"},{"id":"s4","name":"Rewe","farbe":"#E2000A"}])");
-    QList<RavivavIvez> liste;
-    auto neu = [&](const char* id, const char* name, const char* kategorie, qint64 anzahl, std::optional<double> preis,
-                   bool erledigt = false) -> RavivavIvez& {
-        RavivavIvez a;
-        a.id = id;
-        a.name = name;
-        a.kategorie = QString(kategorie);
-        a.anzahl = anzahl;
-        a.preis = preis;
-        a.istErledigt = erledigt;
-        liste.append(a);
-        return liste.last();
-    };
-    neu("1", "Aepfel", "Obst & Gemuese", 6, 0.45).farbe = "#32CD32";
-    auto& bananen = neu("2", "Bananen", "Obst & Gemuese", 1, 1.29);
-    bananen.menge = 1.2;
-    bananen.einheit = Mengeneinheit::kilogramm;
-    neu("3", "Tomaten", "Obst & Gemuese", 1, 2.49, true);
-    auto& milch = neu("4", "Milch", "Milchprodukte", 2, 1.15);
-    milch.menge = 1.0;
-    milch.einheit = Mengeneinheit::liter;
-    milch.bemerkung = QStringLiteral("die laktosefreie");
-    neu("5", "Butter", "Milchprodukte", 1, 2.29).farbe = "#FFD700";
-    neu("6", "Kaese", "Milchprodukte", 1, 3.79, true);
-    neu("7", "Broetchen", "Backwaren", 6, 0.35).fotoPath = base64;
-    neu("8", "Kaffee", "Getraenke", 1, 8.99).farbe = "#FF69B4";
-    store->setStringUtf8("korbly_s1", KorblyPageState::alsJsonArray(liste));
+    legeRealistischeListeAn();
     starte();
     app->resize(480, 900);
     QCoreApplication::processEvents();
@@ -396,6 +403,54 @@ TEST_F(KorblyPageTest, ScreenshotOfARealisticList)
     EXPECT_TRUE(bild.save(ordner + "/main_page.png"));
     EXPECT_EQ(gezeigteKategorien(), (QStringList{"Obst & Gemuese", "Milchprodukte", "Backwaren", "Getraenke"}));
     EXPECT_EQ(widget<QLabel>("gesamtsumme")->text(), "Gesamtbetrag: 25,95 €");
+}
+
+TEST_F(KorblyPageTest, WideWindowFlowsTheBlocksIntoColumnsInWalkingOrder)
+{
+    legeRealistischeListeAn();
+    starte();
+    const QStringList gang = {"Obst & Gemuese", "Milchprodukte", "Backwaren", "Getraenke"};
+    struct Fall
+    {
+        int breite;
+        int spalten;
+    };
+    for (const Fall& f : {Fall{1200, 2}, Fall{1600, 3}, Fall{500, 1}}) {
+        SCOPED_TRACE(f.breite);
+        app->resize(f.breite, 820);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page().spaltenAnzahl(), f.spalten);
+        QList<KategorieSection*> bloecke;
+        for (const Kategorie& k : state()._getSortierteKategorien())
+            if (KategorieSection* s = page().section(k.id); s && s->isVisible())
+                bloecke << s;
+        ASSERT_EQ(bloecke.size(), gang.size());
+        // Down each column, then on in the next: the walking order read by column.
+        QSet<int> spalten;
+        const QWidget* inhalt = bloecke[0]->parentWidget();
+        for (qsizetype i = 0; i < bloecke.size(); ++i) {
+            const QRect r = bloecke[i]->geometry();
+            spalten.insert(r.x());
+            EXPECT_TRUE(inhalt->rect().contains(r)) << i;
+            EXPECT_LE(r.width() * f.spalten, inhalt->width()) << i;
+            if (f.spalten == 1) {
+                EXPECT_EQ(r.width(), inhalt->width() - 16) << "the full width inside the list's margins";
+            }
+            if (i == 0)
+                continue;
+            const QRect vorher = bloecke[i - 1]->geometry();
+            EXPECT_TRUE(r.x() > vorher.x() ? r.y() <= vorher.y() : r.x() == vorher.x() && r.y() > vorher.bottom())
+                << "block " << i << " is not after the one before in walking order";
+        }
+        EXPECT_EQ(spalten.size(), f.spalten);
+        if (f.spalten == 2) {
+            const QString ordner = QCoreApplication::applicationDirPath() + "/screenshots";
+            QDir().mkpath(ordner);
+            EXPECT_TRUE(app->grab().toImage().save(ordner + "/main_page_spalten.png"));
+        }
+    }
+    // Narrow again: one strip of the full width, blocks one under the other.
+    EXPECT_EQ(gezeigteKategorien(), gang);
 }
 
 namespace {

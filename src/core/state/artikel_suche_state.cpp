@@ -80,6 +80,16 @@ QList<SucheItem> ArtikelSucheState::_gefilterteArtikel() const
                    _kontext.artikelListe ? _kontext.artikelListe() : QList<RavivavIvez>{}, suchtext);
 }
 
+NamensVorschlaege ArtikelSucheState::_namensVorschlaege() const
+{
+    QList<VerlaufsName> verlauf;
+    if (_kontext.namensVerlauf)
+        verlauf = _kontext.namensVerlauf();
+    else if (_kontext.artikelListe)
+        verlauf = verlaufsNamen(_kontext.artikelListe());
+    return NamensVorschlaege(_kontext.kategorien ? _kontext.kategorien() : QList<Kategorie>{}, verlauf);
+}
+
 void ArtikelSucheState::aktualisieren()
 {
     if (neuZeichnen)

@@ -2,6 +2,7 @@
 
 #include "core/state/main_page_prompts.h"
 #include "core/state/main_page_seiten.h"
+#include "core/state/namens_vorschlaege.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -54,6 +55,10 @@ public:
     QList<SucheItem> _gefilterteArtikel() const;
     static QList<SucheItem> filtere(const QList<Kategorie>& kategorien, const QList<RavivavIvez>& artikel,
                                     const QString& suchtext);
+
+    // The suggestions while the search text is typed: the products and the names on all lists (the
+    // current list's where the context gives no others).
+    NamensVorschlaege _namensVorschlaege() const;
 
     // A tap on a hit: an article on the list opens in the edit page (after `schliessen`), otherwise
     // the count dialog asks how many to add.

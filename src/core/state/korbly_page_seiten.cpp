@@ -3,6 +3,8 @@
 #include "core/platform/notifier.h"
 #include "core/state/korbly_page_state.h"
 #include "core/state/main_page_seiten.h"
+#include "core/models/artikel_liste_lesen.h"
+#include "core/store/preference_store.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +30,7 @@ QCoro::Task<> KorblyPageState::_artikelHinzufuegenMitDialog()
     }
     QPointer<KorblyPageState> self(this);
     const QList<Kategorie> kategorien = _kategorien;
-    const std::optional<ArtikelHinzufuegenResult> result = co_await _dienste.seiten->artikelHinzufuegen(kategorien);
+    const std::optional<ArtikelHinzufuegenResult> result = co_await _dienste.seiten->artikelHinzufuegen(kategorien, _namensVerlauf());
     if (!self || !result || !_angezeigt)
         co_return;
     const RavivavIvez& vorlage = result->artikel;
@@ -129,6 +131,26 @@ QCoro::Task<> KorblyPageState::_artikelBearbeiten(QString id)
     co_await _dienste.seiten->artikelBearbeiten(std::move(kontext));
 }
 
+QList<VerlaufsName> KorblyPageState::_namensVerlauf() const
+{
+    QList<VerlaufsName> namen = verlaufsNamen(_artikel);
+    if (!_dienste.store)
+        return namen;
+    for (const Supermarkt& s : _supermaerkte) {
+        if (s.id == _ausgewaehlterSupermarktId)
+            continue;
+        // Read only: what cannot be read is reported (and kept aside) when that list is opened.
+        _dienste.store->leseRoh(artikelSchluessel(s.id), [&](PreferenceStore::Werttyp typ, QByteArrayView bytes) {
+            if (typ != PreferenceStore::Werttyp::text)
+                return;
+            bool fehlerhaft = false;
+            namen.append(verlaufsNamen(bytes.isValidUtf8() ? leseArtikelListe(bytes, fehlerhaft)
+                                                           : leseArtikelListe(QString::fromUtf8(bytes).toUtf8(), fehlerhaft)));
+        });
+    }
+    return namen;
+}
+
 QCoro::Task<> KorblyPageState::_artikelSuchen()
 {
     if (!_dienste.seiten) {
@@ -166,6 +188,7 @@ QCoro::Task<> KorblyPageState::_artikelSuchen()
         if (self)
             self->_artikelBearbeiten(artikel.id);
     };
+    kontext.namensVerlauf = [self] { return self ? self->_namensVerlauf() : QList<VerlaufsName>{}; };
     co_await _dienste.seiten->artikelSuchen(std::move(kontext));
     if (self)
         Q_EMIT neuZeichnen();

@@ -9,6 +9,7 @@
 #include "core/models/supermarkt.h"
 #include "core/state/notizbuch_kontext.h"
 #include "core/state/standard_produkt_suche.h"
+#include "core/state/namens_vorschlaege.h"
 #include "core/state/kategorie_editor_state.h"
 #include "core/state/kategorie_umbenennung.h"
 
@@ -133,6 +134,9 @@ public:
     QCoro::Task<> _artikelBearbeiten(QString id);
     // The article search page.
     QCoro::Task<> _artikelSuchen();
+    // The names on every supermarket's list, the current list first (the others as stored), for
+    // suggestions while a name is typed. Unreadable stored lists give what can be read.
+    QList<VerlaufsName> _namensVerlauf() const;
     QCoro::Task<> _artikelVerschieben();
     void _artikelAuswahlUmschalten(const QString& id);
     void _toggleAuswahlModus();

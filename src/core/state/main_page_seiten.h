@@ -7,6 +7,7 @@
 #include "core/state/notizbuch_kontext.h"
 #include "core/state/supermarkt_verwaltung_state.h"
 #include "core/state/kategorien_verwaltung_state.h"
+#include "core/state/namens_vorschlaege.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -58,6 +59,8 @@ struct ArtikelSucheKontext
     std::function<void(const QString& id)> onEntfernen;
     // Opens the article in the edit page (after the search page has closed).
     std::function<void(const RavivavIvez&)> onBearbeiten;
+    // The names on all lists, for suggestions while the search text is typed.
+    std::function<QList<VerlaufsName>()> namensVerlauf;
 };
 
 // The pages the main page opens on top of itself. Each call returns when its page has closed.
@@ -66,8 +69,10 @@ class MainPageSeiten
 public:
     virtual ~MainPageSeiten() = default;
 
-    // The add-article page; none when it was left without adding.
-    virtual QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien) = 0;
+    // The add-article page; none when it was left without adding. `verlauf`: the names on all lists,
+    // for suggestions while the name is typed.
+    virtual QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien,
+                                                                                     QList<VerlaufsName> verlauf) = 0;
     // The edit-article page.
     virtual QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) = 0;
     // The article search page.

@@ -531,6 +531,7 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"datei_nicht_utf8", "Soubor není uložen v kódování UTF-8 a nebyl importován. Uložte jej prosím jako CSV (UTF-8)."},
         {"datei_zu_gross", "Soubor je příliš velký pro import."},
         {"kategorien_importieren_wie", "Nalezené kategorie: {count}. Jak je importovat?"},
+        {"namens_vorschlaege", "Návrhy"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

@@ -534,6 +534,7 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"datei_nicht_utf8", "Die Datei ist nicht als UTF-8 gespeichert und wurde nicht importiert. Bitte speichern Sie sie als CSV (UTF-8)."},
         {"datei_zu_gross", "Die Datei ist zu groß zum Importieren."},
         {"kategorien_importieren_wie", "{count} Kategorien gefunden. Wie sollen sie importiert werden?"},
+        {"namens_vorschlaege", "Vorschläge"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

@@ -532,6 +532,7 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"datei_nicht_utf8", "The file is not saved as UTF-8 and was not imported. Please save it as CSV (UTF-8)."},
         {"datei_zu_gross", "The file is too large to import."},
         {"kategorien_importieren_wie", "{count} categories found. How should they be imported?"},
+        {"namens_vorschlaege", "Suggestions"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

@@ -533,6 +533,7 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"datei_nicht_utf8", "Het bestand is niet als UTF-8 opgeslagen en is niet geïmporteerd. Sla het op als CSV (UTF-8)."},
         {"datei_zu_gross", "Het bestand is te groot om te importeren."},
         {"kategorien_importieren_wie", "{count} categorieën gevonden. Hoe moeten ze worden geïmporteerd?"},
+        {"namens_vorschlaege", "Suggesties"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

@@ -534,6 +534,7 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"datei_nicht_utf8", "Plik nie jest zapisany w UTF-8 i nie został zaimportowany. Zapisz go jako CSV (UTF-8)."},
         {"datei_zu_gross", "Plik jest zbyt duży do zaimportowania."},
         {"kategorien_importieren_wie", "Znalezione kategorie: {count}. Jak je zaimportować?"},
+        {"namens_vorschlaege", "Podpowiedzi"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

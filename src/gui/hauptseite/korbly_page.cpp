@@ -17,6 +17,7 @@
 #include "gui/hauptseite/kategorie_section.h"
 #include "gui/material_icons.h"
 #include "gui/hauptseite/nachrichten_leiste.h"
+#include "gui/hauptseite/spalten_layout.h"
 #include "gui/seiten/gui_main_page_seiten.h"
 #include "gui/seiten/seite.h"
 #include "gui/widgets/chip_leiste.h"
@@ -191,6 +192,15 @@ QColor KorblyPage::seitenFarbe() const
     return farbe(_state->seitenFarbe());
 }
 
+int KorblyPage::spaltenAnzahl() const
+{
+    int bloecke = 0;
+    for (const QPointer<KategorieSection>& s : _sectionFolge)
+        if (s && !s->isHidden())
+            ++bloecke;
+    return std::min(_listeLayout->spaltenFuer(_listeInhalt->width()), std::max(1, bloecke));
+}
+
 KategorieSection* KorblyPage::section(const QString& kategorieId)
 {
     // Whoever asks for a block gets it, also one still waiting to be built after the start.
@@ -324,7 +334,7 @@ void KorblyPage::baueOberflaeche()
     _listeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _listeInhalt = new QWidget;
     _listeInhalt->setObjectName(QStringLiteral("liste_inhalt"));
-    _listeLayout = new QVBoxLayout(_listeInhalt);
+    _listeLayout = new SpaltenLayout(_listeInhalt);
     _listeLayout->setContentsMargins(8, 8, 8, 88); // room for the add button below the last block
     _listeLayout->setSpacing(8);
     _leerHinweis = new QWidget(_listeInhalt);
@@ -349,7 +359,6 @@ void KorblyPage::baueOberflaeche()
     _leerTitel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     leerLayout->addWidget(_leerText);
     _listeLayout->addWidget(_leerHinweis);
-    _listeLayout->addStretch(1);
     _listeScroll->setWidget(_listeInhalt);
     koerperLayout->addWidget(_listeScroll, 1);
 

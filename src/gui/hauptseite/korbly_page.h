@@ -33,6 +33,7 @@ class Browser;
 class GuiMainPagePrompts;
 class GuiMainPageSeiten;
 class SeitenStapel;
+class SpaltenLayout;
 class KategorieSection;
 class NachrichtenLeiste;
 class PreferenceStore;
@@ -48,7 +49,8 @@ struct KorblyPageOptionen
 
 // The main page: the selected supermarket's list by category blocks, with the title bar, the
 // supermarket chips, the bottom bar with the total or the move button, and the add button. It
-// renders `KorblyPageState` and forwards user actions to it.
+// renders `KorblyPageState` and forwards user actions to it. In a wide window the blocks flow into
+// columns (SpaltenLayout), in walking order down each column.
 class KorblyPage : public QWidget
 {
     Q_OBJECT
@@ -65,6 +67,8 @@ public:
     GuiMainPageSeiten& seiten() { return *_seiten; }
     SeitenStapel& seitenStapel() { return *_seitenStapel; }
 
+    // The number of columns the category blocks are laid out in.
+    int spaltenAnzahl() const;
     // The category block of a category id; null when it is not shown.
     KategorieSection* section(const QString& kategorieId);
     // The colour of the page (title bar, add button, blocks).
@@ -137,7 +141,7 @@ private:
     QLabel* _uebersetzungText = nullptr;
     QScrollArea* _listeScroll = nullptr;
     QWidget* _listeInhalt = nullptr;
-    QVBoxLayout* _listeLayout = nullptr;
+    SpaltenLayout* _listeLayout = nullptr;
     QWidget* _leerHinweis = nullptr;
     QLabel* _leerTitel = nullptr;
     QLabel* _leerText = nullptr;

@@ -5,9 +5,11 @@
 #include "gui/material_icons.h"
 #include "gui/seiten/artikel_formular_widget.h"
 #include "gui/seiten/bild_auswahl.h"
+#include "gui/widgets/namens_vorschlag_popup.h"
 #include "gui/widgets/sprach_text_feld.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -24,7 +26,8 @@ QString t(const char* key)
 } // namespace
 
 ArtikelHinzufuegenSeite::ArtikelHinzufuegenSeite(AppEinstellungen& einstellungen, const QList<Kategorie>& kategorien,
-                                                 Notifier& notifier, BildAuswahl& bildAuswahl, QWidget* parent)
+                                                 Notifier& notifier, BildAuswahl& bildAuswahl, QList<VerlaufsName> verlauf,
+                                                 QWidget* parent)
     : ArtikelSeite(t("artikel_hinzufuegen"), notifier, bildAuswahl, parent)
 {
     setObjectName(QStringLiteral("artikel_hinzufuegen_seite"));
@@ -47,7 +50,12 @@ ArtikelHinzufuegenSeite::ArtikelHinzufuegenSeite(AppEinstellungen& einstellungen
         _foto.reset();
         zeigeFoto();
     });
-    // Enter in the German name adds, as the check button does.
+    _vorschlaege = new NamensVorschlagPopup(_formular->nameFeld()->eingabe(),
+                                            [kategorien, verlauf = std::move(verlauf)] {
+                                                return NamensVorschlaege(kategorien, verlauf);
+                                            });
+    connect(_vorschlaege, &NamensVorschlagPopup::gewaehlt, this, &ArtikelHinzufuegenSeite::vorschlagUebernehmen);
+    // Enter in the German name adds, as the check button does (unless it took a suggestion).
     connect(_formular->nameFeld()->eingabe(), &QLineEdit::returnPressed, this, [this] {
         if (_hinzufuegen->isEnabled())
             _speichern();
@@ -59,6 +67,22 @@ ArtikelHinzufuegenSeite::ArtikelHinzufuegenSeite(AppEinstellungen& einstellungen
 void ArtikelHinzufuegenSeite::zeichneHinzufuegen()
 {
     _hinzufuegen->setEnabled(!_formular->nameFeld()->text().trimmed().isEmpty());
+}
+
+void ArtikelHinzufuegenSeite::vorschlagUebernehmen(const NamensVorschlag& vorschlag)
+{
+    // The name is in the field already; the category follows where the form offers it.
+    if (vorschlag.kategorie) {
+        QComboBox* auswahl = _formular->kategorieAuswahl();
+        if (const int i = auswahl->findData(*vorschlag.kategorie); i >= 0)
+            auswahl->setCurrentIndex(i);
+    }
+    // The shown name is the data language's: it fills that language's empty name field.
+    if (vorschlag.anzeigename != vorschlag.name) {
+        if (SprachTextFeld* feld = _formular->namensFeld(UiUebersetzer::currentLanguage());
+            feld && feld->text().trimmed().isEmpty())
+            feld->setText(vorschlag.anzeigename);
+    }
 }
 
 void ArtikelHinzufuegenSeite::zeigeFoto()

@@ -5,6 +5,7 @@
 #include "gui/dialoge/dialog_basis.h"
 #include "gui/dialoge/main_page_dialoge.h"
 #include "gui/material_icons.h"
+#include "gui/widgets/namens_vorschlag_popup.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -194,7 +195,12 @@ ArtikelSuchePage::ArtikelSuchePage(ArtikelSucheKontext kontext, Notifier& notifi
     setObjectName(QStringLiteral("artikel_suche_seite"));
     _state = std::make_unique<ArtikelSucheState>(std::move(kontext), _prompts.get(), &notifier);
     _state->schliessen = [this] { schliessen(); };
-    _state->neuZeichnen = [this] { neuZeichnen(); };
+    _state->neuZeichnen = [this] {
+        // The lists changed: the suggestions are built anew.
+        if (_vorschlaege)
+            _vorschlaege->veraltet();
+        neuZeichnen();
+    };
 
     auto* kopf = new QWidget(this);
     auto* kopfLayout = new QVBoxLayout(kopf);
@@ -221,6 +227,7 @@ ArtikelSuchePage::ArtikelSuchePage(ArtikelSucheKontext kontext, Notifier& notifi
         neuZeichnen();
     });
     kopfLayout->addWidget(_suchFeld);
+    _vorschlaege = new NamensVorschlagPopup(_suchFeld, [this] { return _state->_namensVorschlaege(); });
     _anzahl = new QLabel(kopf);
     _anzahl->setObjectName(QStringLiteral("treffer_anzahl"));
     _anzahl->setTextFormat(Qt::PlainText);

@@ -15,6 +15,7 @@ class QStackedWidget;
 
 namespace korbly {
 
+class NamensVorschlagPopup;
 class Notifier;
 
 // The hits of the search as a list model. Roles: Qt::DisplayRole the shown name, SucheItemRolle the
@@ -67,8 +68,11 @@ Q_SIGNALS:
 // on the list for editing); the row buttons recolour or remove an article on the list. Keyboard:
 // Enter acts like a click, Delete removes, the context menu key offers colour and removal.
 //
-// Object names: "suche_feld", "suche_leeren", "treffer_anzahl", "treffer_liste", "keine_treffer";
-// the count dialog "anzahl_dialog" with "anzahl_minus", "anzahl_wert", "anzahl_plus", "abbrechen",
+// While the search text is typed, names are suggested under the field (NamensVorschlagPopup);
+// taking one makes it the search text.
+//
+// Object names: "suche_feld", "suche_leeren", "namens_vorschlaege", "treffer_anzahl", "treffer_liste",
+// "keine_treffer"; the count dialog "anzahl_dialog" with "anzahl_minus", "anzahl_wert", "anzahl_plus", "abbrechen",
 // "hinzufuegen".
 class ArtikelSuchePage : public Seite
 {
@@ -80,6 +84,7 @@ public:
 
     ArtikelSucheState& state() { return *_state; }
     QLineEdit* suchFeld() const { return _suchFeld; }
+    NamensVorschlagPopup* vorschlaege() const { return _vorschlaege; }
     QListView* liste() const { return _liste; }
     const QList<SucheItem>& treffer() const { return _modell->treffer(); }
     // The row rectangle of a hit in the list's viewport (for clicks).
@@ -94,6 +99,7 @@ private:
     std::unique_ptr<ArtikelSuchePrompts> _prompts;
     std::unique_ptr<ArtikelSucheState> _state;
     QLineEdit* _suchFeld = nullptr;
+    NamensVorschlagPopup* _vorschlaege = nullptr;
     QAction* _leeren = nullptr;
     QLabel* _anzahl = nullptr;
     QStackedWidget* _ansicht = nullptr;

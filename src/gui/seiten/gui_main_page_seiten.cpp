@@ -37,11 +37,12 @@ void GuiMainPageSeiten::setBildAuswahl(BildAuswahl* auswahl)
     _bildAuswahl = auswahl;
 }
 
-QCoro::Task<std::optional<ArtikelHinzufuegenResult>> GuiMainPageSeiten::artikelHinzufuegen(QList<Kategorie> kategorien)
+QCoro::Task<std::optional<ArtikelHinzufuegenResult>> GuiMainPageSeiten::artikelHinzufuegen(QList<Kategorie> kategorien,
+                                                                                         QList<VerlaufsName> verlauf)
 {
     if (!_stapel)
         co_return std::nullopt;
-    auto* seite = new ArtikelHinzufuegenSeite(_einstellungen, kategorien, _notifier, bildAuswahl());
+    auto* seite = new ArtikelHinzufuegenSeite(_einstellungen, kategorien, _notifier, bildAuswahl(), std::move(verlauf));
     QPointer<ArtikelHinzufuegenSeite> s(seite);
     co_await _stapel->zeigeUndWarte(seite);
     if (!s)

@@ -25,7 +25,8 @@ public:
     BildAuswahl& bildAuswahl();
     void setBildAuswahl(BildAuswahl* auswahl);
 
-    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien) override;
+    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien,
+                                                                             QList<VerlaufsName> verlauf) override;
     QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) override;
     QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) override;
     QCoro::Task<> notizbuch(NotizbuchKontext kontext) override;
