@@ -532,6 +532,13 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"datei_nicht_utf8", "The file is not saved as UTF-8 and was not imported. Please save it as CSV (UTF-8)."},
         {"datei_zu_gross", "The file is too large to import."},
         {"kategorien_importieren_wie", "{count} categories found. How should they be imported?"},
+        // The printed list and its PDF file.
+        {"drucken", "Print…"},
+        {"als_pdf_speichern", "Save as PDF…"},
+        {"ohne_kategorie", "No category"},
+        {"pdf_gespeichert", "PDF saved:\n{pfad}"},
+        {"pdf_fehlgeschlagen", "Could not save the PDF: {fehler}"},
+        {"drucken_fehlgeschlagen", "Printing failed"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;
