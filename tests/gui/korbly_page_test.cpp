@@ -716,7 +716,12 @@ TEST_F(KorblyPageTest, PrintThroughThePrintDialogAndSaveAsPdfThroughTheSaveDialo
     // Ctrl+P from the list: the print dialog; printed to a file, the file holds the list.
     const QString ordner = test::freshDir("drucken");
     const QString gedruckt = ordner + "/gedruckt.pdf";
-    QTest::keyClick(widget<QToolButton>("menue_button"), Qt::Key_P, Qt::ControlModifier);
+    const auto strgP = [&] {
+        app->activateWindow(); // window shortcuts act in the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        QTest::keyClick(widget<QToolButton>("menue_button"), Qt::Key_P, Qt::ControlModifier);
+    };
+    strgP();
     auto* druck = qobject_cast<QPrintDialog*>(dialog("druck_dialog"));
     ASSERT_TRUE(druck);
     auto* dateiFeld = druck->findChild<QLineEdit*>("filename");
@@ -740,7 +745,7 @@ TEST_F(KorblyPageTest, PrintThroughThePrintDialogAndSaveAsPdfThroughTheSaveDialo
 
     // Cancelled, the print dialog prints nothing.
     QFile::remove(gedruckt);
-    QTest::keyClick(widget<QToolButton>("menue_button"), Qt::Key_P, Qt::ControlModifier);
+    strgP();
     druck = qobject_cast<QPrintDialog*>(dialog("druck_dialog"));
     ASSERT_TRUE(druck);
     druck->reject();
@@ -768,4 +773,11 @@ TEST_F(KorblyPageTest, PrintThroughThePrintDialogAndSaveAsPdfThroughTheSaveDialo
     QFile datei(ordner + "/" + name);
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
     EXPECT_EQ(datei.read(5), "%PDF-");
+
+    // Under another page (the add page) Ctrl+P prints nothing.
+    state()._artikelHinzufuegenMitDialog();
+    ASSERT_TRUE(warteBis([&] { return !widget("haupt_ansicht")->isVisible(); }));
+    strgP();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page().findChild<QPrintDialog*>("druck_dialog"));
 }
