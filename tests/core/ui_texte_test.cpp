@@ -105,7 +105,9 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "nach_oben", "nach_unten", "ausgewaehlt", "anzahl_verringern",
                                     "export_fehlgeschlagen", "datei_nicht_utf8", "datei_zu_gross",
                                     "kategorien_importieren_wie", "einzelne_supermaerkte_importieren",
-                                    "einzelne_kategorien_importieren", "namens_vorschlaege"};
+                                    "einzelne_kategorien_importieren", "namens_vorschlaege", "drucken",
+                                    "als_pdf_speichern", "ohne_kategorie", "pdf_gespeichert", "pdf_fehlgeschlagen",
+                                    "drucken_fehlgeschlagen"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
@@ -132,9 +134,9 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
     }
     // The 27 keys of the description's placeholder table, "daten_unlesbar", the four store
     // messages that name a file, the two texts of the supermarket delete dialog, and the five messages
-    // of the category pages that name a category or count articles or translations, and the exchange's
-    // failed export and category import question.
-    EXPECT_EQ(mitPlatzhaltern, 41);
+    // of the category pages that name a category or count articles or translations, the exchange's
+    // failed export and category import question, and the saved or failed PDF.
+    EXPECT_EQ(mitPlatzhaltern, 43);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

@@ -25,8 +25,14 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -731,4 +737,102 @@ TEST_F(KorblyPageTest, MessageBarIsReadWithItsTextByScreenReaders)
     ASSERT_TRUE(zugang);
     EXPECT_EQ(zugang->text(QAccessible::Name), leiste->text());
     EXPECT_TRUE(leiste->text().contains("Milch")) << leiste->text().toStdString();
+}
+
+// "Drucken…" (Ctrl+P) and "Als PDF speichern…" in the menu. Ctrl+P opens the system print dialog,
+// which prints to a PDF file here (there is no printer on the test machine); the other entry asks
+// through the desktop's save dialog for a PDF name.
+TEST_F(KorblyPageTest, PrintThroughThePrintDialogAndSaveAsPdfThroughTheSaveDialog)
+{
+    store->setString("supermaerkte", R"([{"id":"s1","name":"Aldi","farbe":"#E31837","kategorieReihenfolge":["Snacks","Getraenke"]}])");
+    store->setString("korbly_s1", R"([{"id":"a","name":"Chips","kategorie":"Snacks","anzahl":3},)"
+                                  R"({"id":"b","name":"Cola","kategorie":"Getraenke","preis":5},)"
+                                  R"({"id":"c","name":"Brot","kategorie":"Backwaren","istErledigt":true}])");
+    starte();
+
+    QTest::mouseClick(widget<QToolButton>("menue_button"), Qt::LeftButton);
+    QMenu* m = nullptr;
+    ASSERT_TRUE(warteBis([&] { return (m = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* drucken = m->findChild<QAction*>("menue_drucken");
+    QAction* pdf = m->findChild<QAction*>("menue_als_pdf");
+    ASSERT_TRUE(drucken && pdf);
+    EXPECT_EQ(drucken->shortcut(), QKeySequence(QKeySequence::Print));
+    // A screen reader reads the entries by the texts shown.
+    QStringList gelesen;
+    QAccessibleInterface* menueZugang = QAccessible::queryAccessibleInterface(m);
+    ASSERT_TRUE(menueZugang);
+    for (int i = 0; i < menueZugang->childCount(); ++i)
+        gelesen << menueZugang->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(gelesen.contains("Drucken…")) << gelesen.join(" | ").toStdString();
+    EXPECT_TRUE(gelesen.contains("Als PDF speichern…")) << gelesen.join(" | ").toStdString();
+    m->close();
+    QCoreApplication::processEvents();
+
+    // Ctrl+P from the list: the print dialog; printed to a file, the file holds the list.
+    const QString ordner = test::freshDir("drucken");
+    const QString gedruckt = ordner + "/gedruckt.pdf";
+    const auto strgP = [&] {
+        app->activateWindow(); // window shortcuts act in the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        QTest::keyClick(widget<QToolButton>("menue_button"), Qt::Key_P, Qt::ControlModifier);
+    };
+    strgP();
+    auto* druck = qobject_cast<QPrintDialog*>(dialog("druck_dialog"));
+    ASSERT_TRUE(druck);
+    auto* dateiFeld = druck->findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(dateiFeld);
+    dateiFeld->setText(gedruckt);
+    druck->accept();
+    ASSERT_TRUE(warteBis([&] { return QFileInfo(gedruckt).size() > 0; }, 10000));
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", "-enc", "UTF-8", gedruckt, "-"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const qsizetype snacks = text.indexOf("Snacks");
+        const qsizetype getraenke = text.indexOf("Getränke");
+        EXPECT_GE(snacks, 0) << text.toStdString();
+        EXPECT_GT(getraenke, snacks) << text.toStdString();
+        EXPECT_TRUE(text.contains("3 x Chips"));
+        EXPECT_FALSE(text.contains("Brot"));
+        EXPECT_TRUE(text.contains("Gesamtbetrag: 5,00 €"));
+    }
+
+    // Cancelled, the print dialog prints nothing.
+    QFile::remove(gedruckt);
+    strgP();
+    druck = qobject_cast<QPrintDialog*>(dialog("druck_dialog"));
+    ASSERT_TRUE(druck);
+    druck->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(gedruckt));
+
+    // "Als PDF speichern…": the save dialog for PDF files with the supermarket and the day as name.
+    menue("menue_button", "menue_als_pdf");
+    QFileDialog* speichern = nullptr;
+    ASSERT_TRUE(warteBis([&] {
+        for (QFileDialog* f : app->findChildren<QFileDialog*>("pdf_speichern_datei_dialog"))
+            if (f->isVisible())
+                speichern = f;
+        return speichern != nullptr;
+    }));
+    EXPECT_EQ(speichern->nameFilters(), QStringList{"PDF (*.pdf)"});
+    EXPECT_EQ(speichern->windowTitle(), "Als PDF speichern…");
+    const QString name = "Aldi " + QDate::currentDate().toString(Qt::ISODate) + ".pdf";
+    EXPECT_EQ(speichern->selectedFiles(),
+              QStringList{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + name});
+    speichern->setDirectory(ordner);
+    static_cast<QDialog*>(speichern)->accept();
+    ASSERT_TRUE(warteBis([&] { return nachricht()->text() == "PDF gespeichert:\n" + ordner + "/" + name; }))
+        << nachricht()->text().toStdString();
+    QFile datei(ordner + "/" + name);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_EQ(datei.read(5), "%PDF-");
+
+    // Under another page (the add page) Ctrl+P prints nothing.
+    state()._artikelHinzufuegenMitDialog();
+    ASSERT_TRUE(warteBis([&] { return !widget("haupt_ansicht")->isVisible(); }));
+    strgP();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page().findChild<QPrintDialog*>("druck_dialog"));
 }

@@ -68,6 +68,14 @@ public:
         std::optional<QString> pfad = speicherPfad;
         co_return pfad;
     }
+    QCoro::Task<std::optional<QString>> waehlePdfSpeicherPfad(QString t, QString vorschlag) override
+    {
+        gefragt << "pdf_speichern";
+        titel << t;
+        vorschlaege << vorschlag;
+        std::optional<QString> pfad = speicherPfad;
+        co_return pfad;
+    }
     QCoro::Task<std::optional<QString>> waehleOeffnenPfad(QString t) override
     {
         gefragt << "oeffnen";

@@ -45,6 +45,8 @@ public:
     virtual QCoro::Task<std::optional<ListenImportModus>> importModus(QString text) = 0;
     // The desktop's save dialog (filter "CSV (*.csv)", starting in the documents folder).
     virtual QCoro::Task<std::optional<QString>> waehleSpeicherPfad(QString titel, QString vorschlag) = 0;
+    // The desktop's save dialog for a PDF file (filter "PDF (*.pdf)", starting in the documents folder).
+    virtual QCoro::Task<std::optional<QString>> waehlePdfSpeicherPfad(QString titel, QString vorschlag) = 0;
     // The desktop's open dialog for one .csv (or .txt) file.
     virtual QCoro::Task<std::optional<QString>> waehleOeffnenPfad(QString titel) = 0;
     // Shows a progress dialog until the returned object is destroyed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exchange/druck_dokument.h"
 #include "core/exchange/liste_csv.h"
 #include "core/models/kategorie.h"
 #include "core/models/kategorie_filter.h"
@@ -14,6 +15,7 @@
 #include "core/state/kategorie_umbenennung.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -226,6 +228,16 @@ public:
     // reloading. Reading and applying run off the interface thread; nothing changes before both
     // questions are answered, nor when the import is cancelled.
     QCoro::Task<> _importCsvContent(QByteArray bytes);
+
+    // ---- Print and PDF ----
+    // The current supermarket's list on paper: its name, the day `datum` in the interface language,
+    // every category block that holds open articles in the supermarket's order (each with its open
+    // articles in the order the page shows them), then the open articles the page shows in no block,
+    // and the total line of the page.
+    DruckDokument druckDokument(const QDate& datum) const;
+    // Asks for a file (suggesting "<supermarket> <date>.pdf" in the documents folder) and writes the
+    // printed list there as a PDF, whole or not at all; a failure is reported.
+    QCoro::Task<> _alsPdfSpeichern();
 
     // ---- Pending import files ----
     // A periodic check (every 3 seconds) for a file handed over from outside.

@@ -532,6 +532,13 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"datei_zu_gross", "Soubor je příliš velký pro import."},
         {"kategorien_importieren_wie", "Nalezené kategorie: {count}. Jak je importovat?"},
         {"namens_vorschlaege", "Návrhy"},
+        // The printed list and its PDF file.
+        {"drucken", "Tisk…"},
+        {"als_pdf_speichern", "Uložit jako PDF…"},
+        {"ohne_kategorie", "Bez kategorie"},
+        {"pdf_gespeichert", "PDF uloženo:\n{pfad}"},
+        {"pdf_fehlgeschlagen", "PDF se nepodařilo uložit: {fehler}"},
+        {"drucken_fehlgeschlagen", "Tisk se nezdařil"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

@@ -535,6 +535,13 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"datei_zu_gross", "Die Datei ist zu groß zum Importieren."},
         {"kategorien_importieren_wie", "{count} Kategorien gefunden. Wie sollen sie importiert werden?"},
         {"namens_vorschlaege", "Vorschläge"},
+        // The printed list and its PDF file.
+        {"drucken", "Drucken…"},
+        {"als_pdf_speichern", "Als PDF speichern…"},
+        {"ohne_kategorie", "Ohne Kategorie"},
+        {"pdf_gespeichert", "PDF gespeichert:\n{pfad}"},
+        {"pdf_fehlgeschlagen", "PDF konnte nicht gespeichert werden: {fehler}"},
+        {"drucken_fehlgeschlagen", "Drucken fehlgeschlagen"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

@@ -533,6 +533,13 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"datei_zu_gross", "The file is too large to import."},
         {"kategorien_importieren_wie", "{count} categories found. How should they be imported?"},
         {"namens_vorschlaege", "Suggestions"},
+        // The printed list and its PDF file.
+        {"drucken", "Print…"},
+        {"als_pdf_speichern", "Save as PDF…"},
+        {"ohne_kategorie", "No category"},
+        {"pdf_gespeichert", "PDF saved:\n{pfad}"},
+        {"pdf_fehlgeschlagen", "Could not save the PDF: {fehler}"},
+        {"drucken_fehlgeschlagen", "Printing failed"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

@@ -534,6 +534,13 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"datei_zu_gross", "Het bestand is te groot om te importeren."},
         {"kategorien_importieren_wie", "{count} categorieën gevonden. Hoe moeten ze worden geïmporteerd?"},
         {"namens_vorschlaege", "Suggesties"},
+        // The printed list and its PDF file.
+        {"drucken", "Afdrukken…"},
+        {"als_pdf_speichern", "Opslaan als PDF…"},
+        {"ohne_kategorie", "Zonder categorie"},
+        {"pdf_gespeichert", "PDF opgeslagen:\n{pfad}"},
+        {"pdf_fehlgeschlagen", "Kan de PDF niet opslaan: {fehler}"},
+        {"drucken_fehlgeschlagen", "Afdrukken mislukt"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

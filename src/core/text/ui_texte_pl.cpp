@@ -535,6 +535,13 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"datei_zu_gross", "Plik jest zbyt duży do zaimportowania."},
         {"kategorien_importieren_wie", "Znalezione kategorie: {count}. Jak je zaimportować?"},
         {"namens_vorschlaege", "Podpowiedzi"},
+        // The printed list and its PDF file.
+        {"drucken", "Drukuj…"},
+        {"als_pdf_speichern", "Zapisz jako PDF…"},
+        {"ohne_kategorie", "Bez kategorii"},
+        {"pdf_gespeichert", "Zapisano PDF:\n{pfad}"},
+        {"pdf_fehlgeschlagen", "Nie udało się zapisać pliku PDF: {fehler}"},
+        {"drucken_fehlgeschlagen", "Drukowanie nie powiodło się"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

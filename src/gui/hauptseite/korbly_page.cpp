@@ -11,6 +11,7 @@
 #include "core/text/ui_uebersetzer.h"
 #include "gui/dialoge/austausch/austausch_dialoge.h"
 #include "gui/dialoge/austausch/datei_ablage.h"
+#include "gui/dialoge/druck_dialog.h"
 #include "gui/dialoge/hilfe_dialog.h"
 #include "gui/dialoge/main_page_dialoge.h"
 #include "gui/dialoge/sprach_dialog.h"
@@ -22,6 +23,7 @@
 #include "gui/seiten/seite.h"
 #include "gui/widgets/chip_leiste.h"
 
+#include <QAction>
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -260,6 +262,13 @@ void KorblyPage::baueOberflaeche()
     _menueButton->setToolTip(QStringLiteral("Menü"));
     _menueButton->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), Qt::white));
     connect(_menueButton, &QToolButton::clicked, this, &KorblyPage::zeigeUeberlaufMenue);
+    // Ctrl+P prints while the list is on screen (the title bar is hidden under the other pages).
+    auto* druckAktion = new QAction(_titelleiste);
+    druckAktion->setObjectName(QStringLiteral("drucken_aktion"));
+    druckAktion->setShortcut(QKeySequence::Print);
+    druckAktion->setShortcutContext(Qt::WindowShortcut);
+    _titelleiste->addAction(druckAktion);
+    connect(druckAktion, &QAction::triggered, this, [this] { menueAktion(QStringLiteral("drucken")); });
     for (QWidget* w : std::initializer_list<QWidget*>{_spracheButton, _supermarktLabel, _bildschirmButton,
                                                       _auswahlButton, _sucheButton, _filterButton, _menueButton})
         titel->addWidget(w);
@@ -792,6 +801,7 @@ void KorblyPage::zeigeUeberlaufMenue()
         QAction* a = menue->addAction(MaterialIcons::icon(QString::fromLatin1(icon), farbe, 20), t(key));
         a->setObjectName(QStringLiteral("menue_") + aktion);
         connect(a, &QAction::triggered, this, [this, aktion] { menueAktion(aktion); });
+        return a;
     };
     const QColor rot(0xE5, 0x39, 0x35);
     eintrag("hilfe", "help_outline", QStringLiteral("hilfe"));
@@ -811,6 +821,10 @@ void KorblyPage::zeigeUeberlaufMenue()
     menue->addSeparator();
     eintrag("daten_importieren", "file_download", QStringLiteral("artikel_import"));
     eintrag("daten_exportieren", "file_upload", QStringLiteral("artikel_export"));
+    QAction* drucken = eintrag("drucken", "print", QStringLiteral("drucken"));
+    drucken->setShortcut(QKeySequence::Print); // shown in the menu; the page's own action prints
+    drucken->setShortcutContext(Qt::WidgetShortcut);
+    eintrag("als_pdf_speichern", "picture_as_pdf", QStringLiteral("als_pdf"));
     menue->addSeparator();
     eintrag("sprache", "language", QStringLiteral("sprache"));
     eintrag("einstellungen", "settings", QStringLiteral("einstellungen"));
@@ -846,6 +860,11 @@ void KorblyPage::menueAktion(const QString& aktion)
         _state->_importArtikel();
     else if (aktion == QLatin1String("artikel_export"))
         _state->_exportDialog();
+    else if (aktion == QLatin1String("drucken"))
+        druckeMitDialog(this, _state->druckDokument(QDate::currentDate()),
+                        [this] { _nachrichten->zeigeNachricht(t("drucken_fehlgeschlagen"), 6000); });
+    else if (aktion == QLatin1String("als_pdf"))
+        _state->_alsPdfSpeichern();
     else
         nochNichtVerfuegbar(); // pages that come with later work
 }

@@ -354,7 +354,8 @@ QString dokumente()
 }
 
 QCoro::Task<std::optional<QString>> dateiDialog(QWidget* parent, QString objectName, QString titel,
-                                                QFileDialog::AcceptMode modus, QStringList filter, QString vorschlag)
+                                                QFileDialog::AcceptMode modus, QStringList filter, QString vorschlag,
+                                                QString endung = QStringLiteral("csv"))
 {
     auto* d = new QFileDialog(parent, titel, dokumente());
     d->setObjectName(objectName);
@@ -362,7 +363,7 @@ QCoro::Task<std::optional<QString>> dateiDialog(QWidget* parent, QString objectN
     d->setAcceptMode(modus);
     d->setFileMode(modus == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (modus == QFileDialog::AcceptSave)
-        d->setDefaultSuffix(QStringLiteral("csv"));
+        d->setDefaultSuffix(endung);
     if (!vorschlag.isEmpty())
         d->selectFile(QDir(dokumente()).filePath(vorschlag));
     auto pfad = std::make_shared<QString>();
@@ -786,6 +787,15 @@ QCoro::Task<std::optional<QString>> AustauschDialoge::waehleSpeicherPfad(QString
     const QStringList filter(QStringLiteral("CSV (*.csv)"));
     co_return co_await dateiDialog(_parent, QStringLiteral("speichern_datei_dialog"), titel, QFileDialog::AcceptSave,
                                    filter, vorschlag);
+}
+
+QCoro::Task<std::optional<QString>> AustauschDialoge::waehlePdfSpeicherPfad(QString titel, QString vorschlag)
+{
+    if (!_parent)
+        co_return std::nullopt;
+    const QStringList filter(QStringLiteral("PDF (*.pdf)"));
+    co_return co_await dateiDialog(_parent, QStringLiteral("pdf_speichern_datei_dialog"), titel,
+                                   QFileDialog::AcceptSave, filter, vorschlag, QStringLiteral("pdf"));
 }
 
 QCoro::Task<std::optional<QString>> AustauschDialoge::waehleOeffnenPfad(QString titel)

@@ -29,7 +29,8 @@ namespace korbly {
 // - new name: "texteingabe_dialog"; field "texteingabe"; "abbrechen", "weiter"
 // - import mode: "import_modus_dialog"; text "text"; "abbrechen", "ersetzen", "hinzufuegen"
 // - progress: "fortschritt_dialog"; bar "fortschritt"; "abbrechen"
-// - files: the desktop's file dialogs "speichern_datei_dialog", "oeffnen_datei_dialog"
+// - files: the desktop's file dialogs "speichern_datei_dialog", "pdf_speichern_datei_dialog",
+//   "oeffnen_datei_dialog"
 class AustauschDialoge final : public AustauschPrompts
 {
 public:
@@ -42,6 +43,7 @@ public:
     QCoro::Task<std::optional<ListenImportOptionen>> importOptionen(ListenImportFrage frage) override;
     QCoro::Task<std::optional<ListenImportModus>> importModus(QString text) override;
     QCoro::Task<std::optional<QString>> waehleSpeicherPfad(QString titel, QString vorschlag) override;
+    QCoro::Task<std::optional<QString>> waehlePdfSpeicherPfad(QString titel, QString vorschlag) override;
     QCoro::Task<std::optional<QString>> waehleOeffnenPfad(QString titel) override;
     std::unique_ptr<FortschrittAnzeige> zeigeFortschritt(QString titel) override;
 
