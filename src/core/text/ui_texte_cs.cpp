@@ -531,6 +531,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"datei_nicht_utf8", "Soubor není uložen v kódování UTF-8 a nebyl importován. Uložte jej prosím jako CSV (UTF-8)."},
         {"datei_zu_gross", "Soubor je příliš velký pro import."},
         {"kategorien_importieren_wie", "Nalezené kategorie: {count}. Jak je importovat?"},
+        // Undo and redo.
+        {"rueckgaengig", "Zpět"},
+        {"wiederholen", "Znovu"},
+        {"rueckgaengig_gemacht", "Vráceno zpět"},
+        {"wiederholt", "Provedeno znovu"},
+        {"nichts_rueckgaengig", "Není co vrátit"},
+        {"nichts_wiederholen", "Není co opakovat"},
+        {"verlauf_uebersprungen", "Přeskočené položky: {count}. Jejich supermarket nebo poznámkový blok byl mezitím smazán."},
+        {"alle_erledigt", "Všechny položky vyřízeny"},
+        {"alle_artikel_geloescht", "Všechny položky smazány"},
+        {"notiz_geloescht", "Poznámka smazána"},
+        {"notizbuch_geloescht", "Poznámkový blok smazán"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

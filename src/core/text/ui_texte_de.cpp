@@ -534,6 +534,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"datei_nicht_utf8", "Die Datei ist nicht als UTF-8 gespeichert und wurde nicht importiert. Bitte speichern Sie sie als CSV (UTF-8)."},
         {"datei_zu_gross", "Die Datei ist zu groß zum Importieren."},
         {"kategorien_importieren_wie", "{count} Kategorien gefunden. Wie sollen sie importiert werden?"},
+        // Undo and redo.
+        {"rueckgaengig", "Rückgängig"},
+        {"wiederholen", "Wiederholen"},
+        {"rueckgaengig_gemacht", "Rückgängig gemacht"},
+        {"wiederholt", "Wiederholt"},
+        {"nichts_rueckgaengig", "Nichts rückgängig zu machen"},
+        {"nichts_wiederholen", "Nichts zu wiederholen"},
+        {"verlauf_uebersprungen", "{count} Einträge übersprungen: ihr Supermarkt oder Notizbuch wurde inzwischen gelöscht."},
+        {"alle_erledigt", "Alle Artikel erledigt"},
+        {"alle_artikel_geloescht", "Alle Artikel gelöscht"},
+        {"notiz_geloescht", "Notiz gelöscht"},
+        {"notizbuch_geloescht", "Notizbuch gelöscht"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

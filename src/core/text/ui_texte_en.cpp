@@ -532,6 +532,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"datei_nicht_utf8", "The file is not saved as UTF-8 and was not imported. Please save it as CSV (UTF-8)."},
         {"datei_zu_gross", "The file is too large to import."},
         {"kategorien_importieren_wie", "{count} categories found. How should they be imported?"},
+        // Undo and redo.
+        {"rueckgaengig", "Undo"},
+        {"wiederholen", "Redo"},
+        {"rueckgaengig_gemacht", "Undone"},
+        {"wiederholt", "Redone"},
+        {"nichts_rueckgaengig", "Nothing to undo"},
+        {"nichts_wiederholen", "Nothing to redo"},
+        {"verlauf_uebersprungen", "{count} entries skipped: their supermarket or notebook has been deleted since."},
+        {"alle_erledigt", "All items done"},
+        {"alle_artikel_geloescht", "All items deleted"},
+        {"notiz_geloescht", "Note deleted"},
+        {"notizbuch_geloescht", "Notebook deleted"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

@@ -533,6 +533,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"datei_nicht_utf8", "Het bestand is niet als UTF-8 opgeslagen en is niet geïmporteerd. Sla het op als CSV (UTF-8)."},
         {"datei_zu_gross", "Het bestand is te groot om te importeren."},
         {"kategorien_importieren_wie", "{count} categorieën gevonden. Hoe moeten ze worden geïmporteerd?"},
+        // Undo and redo.
+        {"rueckgaengig", "Ongedaan maken"},
+        {"wiederholen", "Opnieuw"},
+        {"rueckgaengig_gemacht", "Ongedaan gemaakt"},
+        {"wiederholt", "Opnieuw uitgevoerd"},
+        {"nichts_rueckgaengig", "Niets om ongedaan te maken"},
+        {"nichts_wiederholen", "Niets om opnieuw uit te voeren"},
+        {"verlauf_uebersprungen", "{count} items overgeslagen: hun supermarkt of notitieboek is intussen verwijderd."},
+        {"alle_erledigt", "Alle artikelen afgevinkt"},
+        {"alle_artikel_geloescht", "Alle artikelen verwijderd"},
+        {"notiz_geloescht", "Notitie verwijderd"},
+        {"notizbuch_geloescht", "Notitieboek verwijderd"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

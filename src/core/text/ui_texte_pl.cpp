@@ -534,6 +534,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"datei_nicht_utf8", "Plik nie jest zapisany w UTF-8 i nie został zaimportowany. Zapisz go jako CSV (UTF-8)."},
         {"datei_zu_gross", "Plik jest zbyt duży do zaimportowania."},
         {"kategorien_importieren_wie", "Znalezione kategorie: {count}. Jak je zaimportować?"},
+        // Undo and redo.
+        {"rueckgaengig", "Cofnij"},
+        {"wiederholen", "Ponów"},
+        {"rueckgaengig_gemacht", "Cofnięto"},
+        {"wiederholt", "Ponowiono"},
+        {"nichts_rueckgaengig", "Nie ma nic do cofnięcia"},
+        {"nichts_wiederholen", "Nie ma nic do ponowienia"},
+        {"verlauf_uebersprungen", "Pominięto wpisy: {count}. Ich sklep lub notatnik został w międzyczasie usunięty."},
+        {"alle_erledigt", "Wszystkie artykuły załatwione"},
+        {"alle_artikel_geloescht", "Usunięto wszystkie artykuły"},
+        {"notiz_geloescht", "Notatka usunięta"},
+        {"notizbuch_geloescht", "Notatnik usunięty"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;
