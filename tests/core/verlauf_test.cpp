@@ -182,7 +182,7 @@ RavivavIvez artikel(const QString& id, const QString& name, const QString& kateg
     a.anzahl = 3;
     a.bemerkung = "Bemerkung " + name;
     a.menge = 1.5;
-    a.einheit = Mengeneinheit::kg;
+    a.einheit = Mengeneinheit::kilogramm;
     a.preis = 2.25;
     a.farbe = "#FF0000";
     a.nameTranslations = QMap<QString, QString>{{"en", name + " (en)"}};
@@ -219,6 +219,8 @@ public:
 
         a = state->_supermaerkte[0].id;
         b = state->_supermaerkte[1].id;
+        for (const Supermarkt& m : state->_supermaerkte)
+            marktIds << m.id;
         state->_ausgewaehlterSupermarktId = a;
         state->_supermaerkte[0].kategorieReihenfolge = {"Backwaren", "Milchprodukte", "Getraenke"};
         state->_supermaerkte[1].kategorieReihenfolge = {"Milchprodukte", "Snacks"};
@@ -255,9 +257,8 @@ public:
         s.aktuellesNotizbuch = state->_aktuellesNotizbuchId;
         s.markt = state->_ausgewaehlterSupermarktId;
         QStringList keys{"supermaerkte", "kategorien", "notizbuecher", "aktuellesNotizbuchId", "ausgewaehlterSupermarkt"};
-        for (const Supermarkt& m : erzeugeStandardSupermaerkte())
-            keys << KorblyPageState::artikelSchluessel(m.id);
-        keys << KorblyPageState::artikelSchluessel(a) << KorblyPageState::artikelSchluessel(b);
+        for (const QString& id : marktIds)
+            keys << KorblyPageState::artikelSchluessel(id);
         for (const QString& k : keys)
             s.speicher[k] = normiert(store->getString(k));
         return s;
@@ -272,6 +273,7 @@ public:
     std::unique_ptr<KorblyPageState> state;
     std::unique_ptr<NotizbuchPageState> notizbuchSeite;
     QString a, b;
+    QStringList marktIds; // the supermarkets at the start
 };
 
 struct AktionsFall
@@ -341,6 +343,11 @@ std::vector<AktionsFall> aktionen()
     };
 }
 
+void PrintTo(const AktionsFall& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 class VerlaufAktion : public ::testing::TestWithParam<AktionsFall>
 {
 };
@@ -355,8 +362,9 @@ TEST_P(VerlaufAktion, UndoRestoresTheExactRecordsAndRedoRepeatsTheAction)
     GetParam().aktion(u);
     const Stand nachher = u.stand();
     ASSERT_FALSE(vorher == nachher) << "the action changed nothing";
-    if (GetParam().mitMeldung)
+    if (GetParam().mitMeldung) {
         EXPECT_EQ(u.notifier.aktionen.value(u.notifier.aktionen.size() - 1), "Rückgängig");
+    }
 
     ASSERT_TRUE(u.state->_rueckgaengig());
     Stand jetzt = u.stand();
@@ -437,7 +445,7 @@ TEST(Verlauf, ANewActionAfterAnUndoClearsRedo)
     EXPECT_FALSE(u.state->verlauf().kannWiederholen());
     EXPECT_FALSE(u.state->_wiederholen());
     EXPECT_EQ(u.notifier.nachrichten.last(), "Nichts zu wiederholen");
-    ASSERT_TRUE(u.state->_rueckgaengig());
+    // The first deletion, undone before, is no longer in the history.
     ASSERT_TRUE(u.state->_rueckgaengig());
     EXPECT_FALSE(u.state->_rueckgaengig());
     EXPECT_EQ(u.notifier.nachrichten.last(), "Nichts rückgängig zu machen");
@@ -484,3 +492,20 @@ TEST(Verlauf, UndoOfADoneFlagKeepsALaterCountChangeOfTheSameArticle)
 }
 
 } // namespace
+
+TEST(Verlauf, UndoShowsTheListTheActionWasDoneOnAndANoteUndoLeavesTheListAlone)
+{
+    Umgebung u;
+    u.state->_artikelLoeschen("a4");
+    QCoro::waitFor(u.state->_supermarktWechseln(u.b));
+    ASSERT_TRUE(u.state->_rueckgaengig());
+    EXPECT_EQ(u.state->_ausgewaehlterSupermarktId, u.a);
+    ASSERT_EQ(u.state->_artikel.size(), 4);
+    EXPECT_EQ(u.state->_artikel[3].id, "a4");
+
+    ASSERT_TRUE(u.notizbuchSeite->_notizLoeschen("n1"));
+    QCoro::waitFor(u.state->_supermarktWechseln(u.b));
+    ASSERT_TRUE(u.state->_rueckgaengig());
+    EXPECT_EQ(u.state->_ausgewaehlterSupermarktId, u.b);
+    EXPECT_EQ(u.notizbuchSeite->_notizen().value(0).id, "n1");
+}

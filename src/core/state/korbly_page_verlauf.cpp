@@ -176,11 +176,13 @@ bool KorblyPageState::wendeVerlaufAn(VerlaufsRichtung richtung, std::optional<qu
             _uebersetzeUI(zurueck ? QStringLiteral("nichts_rueckgaengig") : QStringLiteral("nichts_wiederholen")), 2000);
         return false;
     }
-    // The list the action was done on is shown again (when its supermarket still exists), so that
-    // what is put back can be seen.
+    // The list an action on articles was done on is shown again (when its supermarket still exists),
+    // so that what is put back can be seen.
+    const bool listen = std::any_of(schritt->teile.cbegin(), schritt->teile.cend(),
+                                    [](const VerlaufsTeil& t) { return t.ort.art == VerlaufsOrt::Art::artikel; });
     const bool markt = std::any_of(_supermaerkte.cbegin(), _supermaerkte.cend(),
                                    [&](const Supermarkt& s) { return s.id == schritt->supermarktId; });
-    if (markt && schritt->supermarktId != _ausgewaehlterSupermarktId)
+    if (listen && markt && schritt->supermarktId != _ausgewaehlterSupermarktId)
         _supermarktWechseln(schritt->supermarktId);
 
     int uebersprungen = 0;
