@@ -172,6 +172,18 @@ TEST_F(RueckgaengigTest, TheMessageBarButtonUndoesByMouseAndKeyboardAndIsNamed)
     // A message without an action shows no button.
     leiste()->zeigeNachricht("Nur Text");
     EXPECT_FALSE(knopf->isVisible());
+
+    // The message goes after its time, unless the keyboard was brought to its button with Tab: then
+    // it stays until the focus leaves the button.
+    leiste()->zeigeNachrichtMitAktion("Mit Knopf", "Rückgängig", [] {}, 50);
+    knopf->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(warteBis([&] { return !leiste()->isVisible(); }, 1000));
+    leiste()->zeigeNachrichtMitAktion("Mit Knopf", "Rückgängig", [] {}, 50);
+    knopf->setFocus(Qt::TabFocusReason);
+    QTest::qWait(300);
+    EXPECT_TRUE(leiste()->isVisible());
+    offeneListe()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(warteBis([&] { return !leiste()->isVisible(); }, 2500));
 }
 
 TEST_F(RueckgaengigTest, CtrlZInATextFieldUndoesTheTypingNotTheList)

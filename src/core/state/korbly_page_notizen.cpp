@@ -106,9 +106,9 @@ bool KorblyPageState::_notizLoeschen(const Notiz& notiz)
     const VerlaufsAufnahme aufnahme = nimmAuf({VerlaufsOrt::notizen(b.id), VerlaufsOrt::notizbuecher()});
     const qsizetype entfernt = b.notizen.removeIf([&](const Notiz& n) { return n.id == notiz.id; });
     b.geaendertAm = QDateTime::currentDateTime();
-    speichereNotizbuecher();
+    const bool gespeichert = speichereNotizbuecher();
     const QString text = _uebersetzeUI(QStringLiteral("notiz_geloescht"));
-    if (merkeSchritt(aufnahme, text))
+    if (merkeSchritt(aufnahme, text) && gespeichert)
         meldeRueckgaengigMoeglich(text);
     return entfernt > 0;
 }

@@ -311,9 +311,9 @@ void KorblyPageState::_alleErledigen()
     for (RavivavIvez& a : _artikel)
         a.istErledigt = true;
     Q_EMIT neuZeichnen();
-    _speichernArtikel();
+    const bool gespeichert = schreibeArtikel();
     const QString text = _uebersetzeUI(QStringLiteral("alle_erledigt"));
-    if (merkeSchritt(aufnahme, text))
+    if (merkeSchritt(aufnahme, text) && gespeichert)
         meldeRueckgaengigMoeglich(text);
 }
 
@@ -336,9 +336,9 @@ QCoro::Task<> KorblyPageState::_alleLoeschenDialog()
         _speichernKategorien();
     }
     Q_EMIT neuZeichnen();
-    _speichernArtikel();
+    const bool gespeichert = schreibeArtikel();
     const QString text = _uebersetzeUI(QStringLiteral("alle_artikel_geloescht"));
-    if (merkeSchritt(aufnahme, text))
+    if (merkeSchritt(aufnahme, text) && gespeichert)
         meldeRueckgaengigMoeglich(text);
 }
 
@@ -497,7 +497,7 @@ void KorblyPageState::_artikelLoeschen(const QString& id)
     const RavivavIvez geloescht = _artikel.takeAt(i);
     _ausgewaehlteArtikel.remove(id);
     Q_EMIT neuZeichnen();
-    _speichernArtikel();
+    const bool gespeichert = schreibeArtikel();
     VerlaufsSchritt schritt;
     schritt.supermarktId = _ausgewaehlterSupermarktId;
     schritt.beschreibung = _uebersetzeUI(QStringLiteral("artikel_geloescht")) + QStringLiteral(": ") + geloescht.name;
@@ -505,7 +505,9 @@ void KorblyPageState::_artikelLoeschen(const QString& id)
                           ListenAenderung{{DatensatzAenderung{id, geloescht.toJson(), std::nullopt, i, -1}}}});
     const QString text = schritt.beschreibung;
     merkeSchritt(std::move(schritt));
-    meldeRueckgaengigMoeglich(text);
+    // A failed write keeps its message on screen (the undo is there all the same, by Ctrl+Z).
+    if (gespeichert)
+        meldeRueckgaengigMoeglich(text);
 }
 
 void KorblyPageState::_anzahlAendern(const QString& id, qint64 differenz)

@@ -404,9 +404,10 @@ void KorblyPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     _hinzufuegenButton->move(width() - _hinzufuegenButton->width() - 16, height() - _hinzufuegenButton->height() - 16);
     _hinzufuegenButton->raise();
-    OverlayDialog::obenHalten(this);
+    // An open dialog stays over the message bar (whose button must not be reachable past it).
     _nachrichten->anordnen();
     _nachrichten->raise();
+    OverlayDialog::obenHalten(this);
 }
 
 void KorblyPage::changeEvent(QEvent* event)

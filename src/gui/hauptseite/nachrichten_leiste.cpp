@@ -1,13 +1,24 @@
 #include "gui/hauptseite/nachrichten_leiste.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
 #include <QPushButton>
 
 namespace korbly {
 
 namespace {
+
 constexpr int knopfAbstand = 8;
+
+// The bar's look; `rechts` is the room on the right (the text wraps before the button).
+QString stil(int rechts)
+{
+    return QStringLiteral("QLabel { background: #323232; color: white; border-radius: 6px; padding: 12px %1px 12px 16px;"
+                          " font-size: 14px; }")
+        .arg(rechts);
 }
+
+} // namespace
 
 NachrichtenLeiste::NachrichtenLeiste(QWidget* parent)
     : QLabel(parent)
@@ -17,8 +28,7 @@ NachrichtenLeiste::NachrichtenLeiste(QWidget* parent)
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; border-radius: 6px; padding: 12px 16px;"
-                                 " font-size: 14px; }"));
+    setStyleSheet(stil(16));
     _knopf = new QPushButton(this);
     _knopf->setObjectName(QStringLiteral("nachricht_aktion"));
     _knopf->setCursor(Qt::PointingHandCursor);
@@ -29,6 +39,7 @@ NachrichtenLeiste::NachrichtenLeiste(QWidget* parent)
         "QPushButton:hover { background: rgba(255, 255, 255, 0.12); }"
         "QPushButton:focus { border: 2px solid #8AB4F8; }"));
     _knopf->hide();
+    _knopf->installEventFilter(this);
     connect(_knopf, &QPushButton::clicked, this, [this] {
         // Taken first: the action may show a new message with a new action.
         std::function<void()> aktion = std::move(_aktion);
@@ -40,8 +51,8 @@ NachrichtenLeiste::NachrichtenLeiste(QWidget* parent)
     hide();
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, [this] {
-        // While the keyboard is on the button, the message stays until the focus leaves it.
-        if (_knopf->isVisible() && _knopf->hasFocus()) {
+        // While the keyboard was brought to the button (Tab), the message stays until the focus leaves it.
+        if (_knopf->isVisible() && _knopf->hasFocus() && _perTastatur) {
             _timer.start(1000);
             return;
         }
@@ -53,7 +64,7 @@ void NachrichtenLeiste::zeigeNachricht(const QString& text, int dauerMs)
 {
     _aktion = {};
     _knopf->hide();
-    setContentsMargins(0, 0, 0, 0);
+    setStyleSheet(stil(16));
     zeige(text, dauerMs);
 }
 
@@ -65,7 +76,7 @@ void NachrichtenLeiste::zeigeNachrichtMitAktion(const QString& text, const QStri
     _knopf->setAccessibleName(aktionText);
     _knopf->adjustSize();
     _knopf->show();
-    setContentsMargins(0, 0, _knopf->sizeHint().width() + knopfAbstand, 0);
+    setStyleSheet(stil(_knopf->sizeHint().width() + 2 * knopfAbstand));
     zeige(text, dauerMs);
 }
 
@@ -80,6 +91,15 @@ void NachrichtenLeiste::zeige(const QString& text, int dauerMs)
     _timer.start(dauerMs);
     QAccessibleEvent meldung(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&meldung);
+}
+
+bool NachrichtenLeiste::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _knopf && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+        _perTastatur = grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason;
+    }
+    return QLabel::eventFilter(watched, event);
 }
 
 void NachrichtenLeiste::verbergen()

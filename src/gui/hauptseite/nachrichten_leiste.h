@@ -26,6 +26,9 @@ public:
     // The button of the current message; hidden when the message has none.
     QPushButton* aktionsKnopf() const { return _knopf; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void zeige(const QString& text, int dauerMs);
     void verbergen();
@@ -33,6 +36,7 @@ private:
     QTimer _timer;
     QPushButton* _knopf = nullptr;
     std::function<void()> _aktion;
+    bool _perTastatur = false; // the button got the focus by Tab
 };
 
 } // namespace korbly
