@@ -107,7 +107,9 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "kategorien_importieren_wie", "einzelne_supermaerkte_importieren",
                                     "einzelne_kategorien_importieren", "namens_vorschlaege", "drucken",
                                     "als_pdf_speichern", "ohne_kategorie", "pdf_gespeichert", "pdf_fehlgeschlagen",
-                                    "drucken_fehlgeschlagen"};
+                                    "drucken_fehlgeschlagen", "rueckgaengig", "wiederholen", "rueckgaengig_gemacht",
+                                    "wiederholt", "nichts_rueckgaengig", "nichts_wiederholen", "verlauf_uebersprungen",
+                                    "alle_erledigt", "alle_artikel_geloescht", "notiz_geloescht", "notizbuch_geloescht"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
@@ -135,8 +137,9 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
     // The 27 keys of the description's placeholder table, "daten_unlesbar", the four store
     // messages that name a file, the two texts of the supermarket delete dialog, and the five messages
     // of the category pages that name a category or count articles or translations, the exchange's
-    // failed export and category import question, and the saved or failed PDF.
-    EXPECT_EQ(mitPlatzhaltern, 43);
+    // failed export and category import question, the saved or failed PDF, and the undo's count of
+    // skipped entries.
+    EXPECT_EQ(mitPlatzhaltern, 44);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

@@ -16,8 +16,18 @@ public:
         nachrichten << text;
         dauern << dauerMs;
     }
+    void zeigeNachrichtMitAktion(const QString& text, const QString& aktionText, std::function<void()> aktion,
+                                 int dauerMs) override
+    {
+        zeigeNachricht(text, dauerMs);
+        aktionen << aktionText;
+        letzteAktion = std::move(aktion);
+    }
     QStringList nachrichten;
     QList<int> dauern;
+    // The button texts of messages with a button, and the last such button's action.
+    QStringList aktionen;
+    std::function<void()> letzteAktion;
 };
 
 // A pending-import source that hands over a fixed path once.

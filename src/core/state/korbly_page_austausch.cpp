@@ -309,8 +309,16 @@ QCoro::Task<> KorblyPageState::_importCsvContent(QByteArray bytes)
         }
     }
 
-    // 5. Storing on the interface thread, then the reload and the message.
+    // 5. Storing on the interface thread, then the reload and the message. What the import replaced
+    // or added is recorded, so that it can be undone.
+    QList<VerlaufsOrt> orte = alleArtikelOrte() << VerlaufsOrt::supermaerkte() << VerlaufsOrt::kategorien();
+    for (auto it = ergebnis.listen.cbegin(); it != ergebnis.listen.cend(); ++it)
+        if (!orte.contains(VerlaufsOrt::artikel(it.key())))
+            orte << VerlaufsOrt::artikel(it.key());
+    const VerlaufsAufnahme aufnahme = nimmAuf(orte);
     const bool gespeichert = speichereImport(ergebnis);
+    const QString meldung = QString::number(ergebnis.importiert) + QStringLiteral(" Artikel importiert");
+    const bool gemerkt = merkeSchritt(aufnahme, meldung);
     if (gespeichert) {
         // What is stored is shown as the store holds it. After a failed write memory keeps the import,
         // to be written again with the next write.
@@ -321,8 +329,12 @@ QCoro::Task<> KorblyPageState::_importCsvContent(QByteArray bytes)
         _nurNeuLaden = false;
     }
     _setKategorieFilter(KategorieFilter::mitNichtErledigten);
-    if (_angezeigt && gespeichert)
-        _dienste.notifier->zeigeNachricht(QString::number(ergebnis.importiert) + QStringLiteral(" Artikel importiert"));
+    if (_angezeigt && gespeichert) {
+        if (gemerkt)
+            meldeRueckgaengigMoeglich(meldung);
+        else
+            _dienste.notifier->zeigeNachricht(meldung);
+    }
 }
 
 bool KorblyPageState::speichereImport(const ListenImportErgebnis& ergebnis)

@@ -101,9 +101,15 @@ bool KorblyPageState::_notizBearbeiten(const Notiz& notiz)
 bool KorblyPageState::_notizLoeschen(const Notiz& notiz)
 {
     Notizbuch& b = _aktuellesNotizbuch();
+    // The notes record the note itself; the notebooks record its change time (and, as long as
+    // nothing else changed that notebook, its notes as one field).
+    const VerlaufsAufnahme aufnahme = nimmAuf({VerlaufsOrt::notizen(b.id), VerlaufsOrt::notizbuecher()});
     const qsizetype entfernt = b.notizen.removeIf([&](const Notiz& n) { return n.id == notiz.id; });
     b.geaendertAm = QDateTime::currentDateTime();
-    speichereNotizbuecher();
+    const bool gespeichert = speichereNotizbuecher();
+    const QString text = _uebersetzeUI(QStringLiteral("notiz_geloescht"));
+    if (merkeSchritt(aufnahme, text) && gespeichert)
+        meldeRueckgaengigMoeglich(text);
     return entfernt > 0;
 }
 
@@ -113,6 +119,19 @@ void KorblyPageState::_notizbuecherUebernehmen(const QList<Notizbuch>& notizbuec
     _aktuellesNotizbuchId = id;
     _aktuellesNotizbuch(); // an id that names no notebook falls back to the first one
     speichereNotizbuecher();
+}
+
+void KorblyPageState::_notizbuchGeloescht(const QList<Notizbuch>& notizbuecher, const std::optional<QString>& id)
+{
+    const VerlaufsAufnahme aufnahme = nimmAuf({VerlaufsOrt::notizbuecher()});
+    QStringList namen;
+    for (const Notizbuch& b : std::as_const(_notizbuecher))
+        if (std::none_of(notizbuecher.cbegin(), notizbuecher.cend(), [&](const Notizbuch& x) { return x.id == b.id; }))
+            namen << b.name;
+    _notizbuecherUebernehmen(notizbuecher, id);
+    const QString text = _uebersetzeUI(QStringLiteral("notizbuch_geloescht")) + QStringLiteral(": ") + namen.join(QStringLiteral(", "));
+    if (merkeSchritt(aufnahme, text))
+        meldeRueckgaengigMoeglich(text);
 }
 
 std::optional<StandardProduktInfo> KorblyPageState::_sucheStandardProduktInKategorien(
@@ -294,6 +313,14 @@ NotizbuchKontext KorblyPageState::notizbuchKontext()
     k.onNotizbuecherGeaendert = [self](const QList<Notizbuch>& liste, const std::optional<QString>& id) {
         if (self)
             self->_notizbuecherUebernehmen(liste, id);
+    };
+    k.onNotizbuchGeloescht = [self](const QList<Notizbuch>& liste, const std::optional<QString>& id) {
+        if (self)
+            self->_notizbuchGeloescht(liste, id);
+    };
+    k.beiWiederherstellung = [self](QObject* empfaenger, std::function<void()> neuLesen) {
+        if (self)
+            QObject::connect(self, &KorblyPageState::notizbuecherWiederhergestellt, empfaenger, std::move(neuLesen));
     };
     k.supermaerkte = _supermaerkte;
     k.kategorien = _kategorien;

@@ -244,6 +244,7 @@ QCoro::Task<> KorblyPageState::_artikelVerschieben()
     QStringList unlesbar;
     QList<RavivavIvez> zielListe = leseArtikelAktuell(zielSchluessel, unlesbar).value_or(QList<RavivavIvez>());
     meldeUnlesbareDaten(unlesbar);
+    const VerlaufsAufnahme aufnahme = nimmAuf({VerlaufsOrt::artikel(_ausgewaehlterSupermarktId), VerlaufsOrt::artikel(*zielId)});
     QList<RavivavIvez> verschoben;
     QList<RavivavIvez> bleiben;
     for (RavivavIvez& a : _artikel)
@@ -256,10 +257,16 @@ QCoro::Task<> KorblyPageState::_artikelVerschieben()
 
     const bool zielGespeichert = schreibe(zielSchluessel, alsJsonArray(zielListe));
     const bool listeGespeichert = schreibeArtikel();
+    const QString text = QString::number(verschoben.size()) + QStringLiteral(" Artikel nach ") + zielName +
+                         QStringLiteral(" verschoben");
+    const bool gemerkt = merkeSchritt(aufnahme, text);
     // Only a move that reached the store is announced; a failed write has been reported already.
-    if (self && _angezeigt && zielGespeichert && listeGespeichert)
-        _dienste.notifier->zeigeNachricht(QString::number(verschoben.size()) + QStringLiteral(" Artikel nach ") + zielName +
-                                          QStringLiteral(" verschoben"));
+    if (self && _angezeigt && zielGespeichert && listeGespeichert) {
+        if (gemerkt)
+            meldeRueckgaengigMoeglich(text);
+        else
+            _dienste.notifier->zeigeNachricht(text);
+    }
 }
 
 void KorblyPageState::_artikelAuswahlUmschalten(const QString& id)
@@ -300,10 +307,14 @@ void KorblyPageState::_setKategorieFilter(KategorieFilter filter)
 
 void KorblyPageState::_alleErledigen()
 {
+    const VerlaufsAufnahme aufnahme = nimmAuf({VerlaufsOrt::artikel(_ausgewaehlterSupermarktId)});
     for (RavivavIvez& a : _artikel)
         a.istErledigt = true;
     Q_EMIT neuZeichnen();
-    _speichernArtikel();
+    const bool gespeichert = schreibeArtikel();
+    const QString text = _uebersetzeUI(QStringLiteral("alle_erledigt"));
+    if (merkeSchritt(aufnahme, text) && gespeichert)
+        meldeRueckgaengigMoeglich(text);
 }
 
 QCoro::Task<> KorblyPageState::_alleLoeschenDialog()
@@ -314,6 +325,10 @@ QCoro::Task<> KorblyPageState::_alleLoeschenDialog()
     const auto auchKategorien = co_await prompts()->bestaetigeAlleLoeschen();
     if (!self || !auchKategorien)
         co_return;
+    QList<VerlaufsOrt> orte{VerlaufsOrt::artikel(_ausgewaehlterSupermarktId)};
+    if (*auchKategorien)
+        orte << VerlaufsOrt::kategorien();
+    const VerlaufsAufnahme aufnahme = nimmAuf(orte);
     _artikel.clear();
     _ausgewaehlteArtikel.clear();
     if (*auchKategorien) {
@@ -321,7 +336,10 @@ QCoro::Task<> KorblyPageState::_alleLoeschenDialog()
         _speichernKategorien();
     }
     Q_EMIT neuZeichnen();
-    _speichernArtikel();
+    const bool gespeichert = schreibeArtikel();
+    const QString text = _uebersetzeUI(QStringLiteral("alle_artikel_geloescht"));
+    if (merkeSchritt(aufnahme, text) && gespeichert)
+        meldeRueckgaengigMoeglich(text);
 }
 
 QCoro::Task<> KorblyPageState::_allesZuruecksetzenDialog()
@@ -394,6 +412,10 @@ QCoro::Task<> KorblyPageState::_kategorieLoeschen(Kategorie kategorie)
     const auto antwort = co_await prompts()->kategorieLoeschen(std::move(frage));
     if (!self || !antwort)
         co_return;
+    QList<VerlaufsOrt> orte{VerlaufsOrt::kategorien()};
+    if (!nameBleibt)
+        orte << VerlaufsOrt::supermaerkte() << alleArtikelOrte();
+    const VerlaufsAufnahme aufnahme = nimmAuf(orte);
     if (_kategorien.removeIf([&](const Kategorie& k) { return k.id == kategorie.id; }) == 0)
         co_return;
     _speichernKategorien();
@@ -401,13 +423,16 @@ QCoro::Task<> KorblyPageState::_kategorieLoeschen(Kategorie kategorie)
     if (!nameBleibt)
         n = _kategorieArtikelEntfernen(kategorie.name, antwort->ziel);
     Q_EMIT neuZeichnen();
+    QString text = _uebersetzeUI(QStringLiteral("kategorie_geloescht")) + QStringLiteral(": ") + _uebersetzeUI(kategorie.name);
     if (n > 0) {
         const QString key = antwort->ziel ? QStringLiteral("kategorie_artikel_verschoben")
                                           : QStringLiteral("kategorie_artikel_mitgeloescht");
-        _dienste.notifier->zeigeNachricht(_uebersetzeUI(key)
-                                              .replace(QStringLiteral("{count}"), QString::number(n))
-                                              .replace(QStringLiteral("{name}"), _uebersetzeUI(antwort->ziel.value_or(QString()))));
+        text = _uebersetzeUI(key)
+                   .replace(QStringLiteral("{count}"), QString::number(n))
+                   .replace(QStringLiteral("{name}"), _uebersetzeUI(antwort->ziel.value_or(QString())));
     }
+    if (merkeSchritt(aufnahme, text))
+        meldeRueckgaengigMoeglich(text);
 }
 
 QCoro::Task<> KorblyPageState::_supermarktWechseln(QString id)
@@ -447,7 +472,16 @@ void KorblyPageState::_erledigtUmschalten(const QString& id)
     const qsizetype i = artikelIndex(id);
     if (i < 0)
         return;
+    VerlaufsSchritt schritt;
+    schritt.supermarktId = _ausgewaehlterSupermarktId;
+    DatensatzAenderung aenderung{id, _artikel[i].toJson(), std::nullopt, i, i};
     _artikel[i].istErledigt = !_artikel[i].istErledigt;
+    aenderung.nachher = _artikel[i].toJson();
+    schritt.beschreibung = _artikel[i].name + QStringLiteral(": ")
+                           + _uebersetzeUI(_artikel[i].istErledigt ? QStringLiteral("erledigt") : QStringLiteral("nicht_erledigt"));
+    schritt.teile.append({VerlaufsOrt::artikel(_ausgewaehlterSupermarktId), ListenAenderung{{aenderung}}});
+    // Recorded for Ctrl+Z without a message: ticking off while shopping is not interrupted.
+    merkeSchritt(std::move(schritt));
     if (_kategorieFilter == KategorieFilter::mitNichtErledigten)
         Q_EMIT neuZeichnen(); // the category may appear or disappear
     else
@@ -457,10 +491,23 @@ void KorblyPageState::_erledigtUmschalten(const QString& id)
 
 void KorblyPageState::_artikelLoeschen(const QString& id)
 {
-    if (_artikel.removeIf([&](const RavivavIvez& a) { return a.id == id; }) == 0)
+    const qsizetype i = artikelIndex(id);
+    if (i < 0)
         return;
+    const RavivavIvez geloescht = _artikel.takeAt(i);
+    _ausgewaehlteArtikel.remove(id);
     Q_EMIT neuZeichnen();
-    _speichernArtikel();
+    const bool gespeichert = schreibeArtikel();
+    VerlaufsSchritt schritt;
+    schritt.supermarktId = _ausgewaehlterSupermarktId;
+    schritt.beschreibung = _uebersetzeUI(QStringLiteral("artikel_geloescht")) + QStringLiteral(": ") + geloescht.name;
+    schritt.teile.append({VerlaufsOrt::artikel(_ausgewaehlterSupermarktId),
+                          ListenAenderung{{DatensatzAenderung{id, geloescht.toJson(), std::nullopt, i, -1}}}});
+    const QString text = schritt.beschreibung;
+    merkeSchritt(std::move(schritt));
+    // A failed write keeps its message on screen (the undo is there all the same, by Ctrl+Z).
+    if (gespeichert)
+        meldeRueckgaengigMoeglich(text);
 }
 
 void KorblyPageState::_anzahlAendern(const QString& id, qint64 differenz)

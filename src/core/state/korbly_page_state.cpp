@@ -604,6 +604,7 @@ QCoro::Task<> KorblyPageState::_speichereStandardProdukteBilder()
 QCoro::Task<> KorblyPageState::_allesZuruecksetzen()
 {
     QPointer<KorblyPageState> self(this);
+    const VerlaufsAufnahme aufnahme = nimmAuf(alleArtikelOrte() << VerlaufsOrt::kategorien());
     bool ok = true;
     for (const Supermarkt& s : _supermaerkte)
         ok = schreibe(artikelSchluessel(s.id), std::nullopt) && ok;
@@ -612,10 +613,16 @@ QCoro::Task<> KorblyPageState::_allesZuruecksetzen()
     _kategorien = erzeugeStandardKategorien(_standardProdukte);
     Q_EMIT neuZeichnen();
     ok = schreibeKategorien() && ok;
+    const QString text = QStringLiteral("Alle Kategorien und Artikel zurückgesetzt");
+    const bool gemerkt = merkeSchritt(aufnahme, text);
     co_await _ladeStandardProdukteBilder();
     // Only what happened is announced; a failed write has been reported already.
-    if (self && _angezeigt && ok)
-        _dienste.notifier->zeigeNachricht(QStringLiteral("Alle Kategorien und Artikel zurückgesetzt"));
+    if (self && _angezeigt && ok) {
+        if (gemerkt)
+            meldeRueckgaengigMoeglich(text);
+        else
+            _dienste.notifier->zeigeNachricht(text);
+    }
 }
 
 } // namespace korbly

@@ -8,6 +8,7 @@
 #include "core/models/notizbuch.h"
 #include "core/models/standard_daten.h"
 #include "core/models/supermarkt.h"
+#include "core/state/aenderungs_verlauf.h"
 #include "core/state/notizbuch_kontext.h"
 #include "core/state/standard_produkt_suche.h"
 #include "core/state/namens_vorschlaege.h"
@@ -186,6 +187,8 @@ public:
     bool _notizLoeschen(const Notiz& notiz);
     // Takes a list of notebooks and the current id from the notebook page and stores them.
     void _notizbuecherUebernehmen(const QList<Notizbuch>& notizbuecher, const std::optional<QString>& id);
+    // The same after the notebook page deleted a notebook: recorded, so that it can be undone.
+    void _notizbuchGeloescht(const QList<Notizbuch>& notizbuecher, const std::optional<QString>& id);
     // Builds or counts up the article of one note line in a supermarket's list and stores that list.
     // The page is not redrawn here: the notebook page asks for that once its distribution ends.
     QCoro::Task<NotizArtikelErgebnis> _artikelErstellenAusNotiz(ArtikelAusNotiz artikel);
@@ -287,6 +290,15 @@ public:
     // The translation of an interface key in the settings' current language.
     QString _uebersetzeUI(const QString& key) const;
 
+    // ---- Undo and redo ----
+    // Deleting articles, a category with its articles, all articles, the reset, moving articles, the
+    // done flag, deleting a note or a notebook and an import that replaces are recorded for this run.
+    const AenderungsVerlauf& verlauf() const { return _verlauf; }
+    // Undoes the last recorded action (or repeats the last undone one): puts its records back where
+    // they were, stores them and shows the result. False when there was nothing to undo (repeat).
+    bool _rueckgaengig();
+    bool _wiederholen();
+
 Q_SIGNALS:
     // The data changed in a way that needs the page drawn anew.
     void neuZeichnen();
@@ -295,6 +307,8 @@ Q_SIGNALS:
     // Only the article with this id changed (done flag, count or colour): its row, its block's
     // header and the totals need drawing.
     void artikelGeaendert(const QString& id);
+    // An undo or redo changed the notebooks: an open notebook page reads them afresh.
+    void notizbuecherWiederhergestellt();
 
 private:
     // Preserves the value stored under `key` byte for byte under the first free backup key (or the
@@ -328,6 +342,38 @@ private:
     void _onlineUebersetzungEinschalten();
     void _einstellungenListener();
 
+    // ---- Undo history ----
+    // The places an action is about to change, as they are before it.
+    struct VerlaufsAufnahme
+    {
+        QList<VerlaufsOrt> orte;
+        QList<std::optional<QList<Json>>> vorher;
+        QList<bool> gespeichert;
+        std::optional<QString> aktuellesNotizbuch;
+        QString supermarktId;
+    };
+    VerlaufsAufnahme nimmAuf(QList<VerlaufsOrt> orte);
+    // Compares the places with the recording and keeps the difference as one step. False when the
+    // action changed nothing.
+    bool merkeSchritt(const VerlaufsAufnahme& aufnahme, const QString& beschreibung);
+    // Keeps a step built by the action itself.
+    void merkeSchritt(VerlaufsSchritt schritt);
+    // The number of the step kept last (0: none yet).
+    quint64 _letzterSchritt = 0;
+    // The list of every supermarket and the selected one.
+    QList<VerlaufsOrt> alleArtikelOrte() const;
+    // The records of a place as stored JSON; none when the place no longer exists.
+    std::optional<QList<Json>> leseOrt(const VerlaufsOrt& ort);
+    // Whether the store holds the place (or a write of it is waiting); only lists can be absent.
+    bool ortGespeichert(const VerlaufsOrt& ort) const;
+    // Takes the records of a place into memory and stores them the way the action did; an empty list
+    // that was not stored (`gespeichert` false) is removed from the store.
+    void schreibeOrt(const VerlaufsOrt& ort, const QList<Json>& liste, bool gespeichert = true);
+    // The message of the action kept last, with the undo button (which undoes that action).
+    void meldeRueckgaengigMoeglich(const QString& text);
+    // Undoes or repeats the last step, or the step of that number.
+    bool wendeVerlaufAn(VerlaufsRichtung richtung, std::optional<quint64> nummer = std::nullopt);
+
     MainPagePrompts* prompts() const { return _dienste.prompts; }
     // The JSON text of `_artikel`, reusing the text of every article unchanged since the last save.
     QByteArray artikelAlsJson();
@@ -352,6 +398,7 @@ private:
     QHash<QString, std::optional<QByteArray>> _ausstehend;
     // Keys whose unreadable value could not yet be preserved: nothing replaces them before it is.
     QSet<QString> _ungesichert;
+    AenderungsVerlauf _verlauf;
 };
 
 // Shopping lists are written straight to text (same bytes as through the tree).

@@ -56,6 +56,12 @@ struct NotizbuchKontext
     std::function<bool(const Notiz&)> onNotizBearbeiten;
     // The main page takes the list and the current notebook id as its own and stores them.
     std::function<void(const QList<Notizbuch>&, const std::optional<QString>&)> onNotizbuecherGeaendert;
+    // The same after a notebook was deleted (the main page records it for undo); none: the deletion
+    // goes to onNotizbuecherGeaendert.
+    std::function<void(const QList<Notizbuch>&, const std::optional<QString>&)> onNotizbuchGeloescht;
+    // Registers `neuLesen`, called (while `empfaenger` lives) whenever an undo or redo changed the
+    // notebooks from outside the page.
+    std::function<void(QObject* empfaenger, std::function<void()> neuLesen)> beiWiederherstellung;
     QList<Supermarkt> supermaerkte;
     QList<Kategorie> kategorien;
     // Builds or counts up the article of one line and stores the list concerned.

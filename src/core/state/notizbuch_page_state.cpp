@@ -22,6 +22,11 @@ NotizbuchPageState::NotizbuchPageState(NotizbuchKontext kontext, Notifier& notif
     , _prompts(prompts)
 {
     _neuLaden();
+    if (_kontext.beiWiederherstellung)
+        _kontext.beiWiederherstellung(this, [this] {
+            _neuLaden();
+            Q_EMIT geaendert();
+        });
     if (!_kontext.supermaerkte.isEmpty())
         _ausgewaehlterSupermarktId = _kontext.supermaerkte.first().id;
     if (!_kontext.kategorien.isEmpty())
@@ -507,7 +512,13 @@ QCoro::Task<bool> NotizbuchPageState::_notizbuchLoeschen(QString id)
         _notizbuecher.append(erzeugeStandardNotizbuch());
     if (_aktuellesNotizbuchId == id)
         _aktuellesNotizbuchId = _notizbuecher.first().id;
-    _speichernNotizbuecher();
+    if (_kontext.onNotizbuchGeloescht) {
+        _kontext.onNotizbuchGeloescht(_notizbuecher, _aktuellesNotizbuchId);
+        _neuLaden();
+        Q_EMIT geaendert();
+    } else {
+        _speichernNotizbuecher();
+    }
     co_return true;
 }
 

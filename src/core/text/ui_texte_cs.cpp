@@ -539,6 +539,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
         {"pdf_gespeichert", "PDF uloženo:\n{pfad}"},
         {"pdf_fehlgeschlagen", "PDF se nepodařilo uložit: {fehler}"},
         {"drucken_fehlgeschlagen", "Tisk se nezdařil"},
+        // Undo and redo.
+        {"rueckgaengig", "Zpět"},
+        {"wiederholen", "Znovu"},
+        {"rueckgaengig_gemacht", "Vráceno zpět"},
+        {"wiederholt", "Provedeno znovu"},
+        {"nichts_rueckgaengig", "Není co vrátit"},
+        {"nichts_wiederholen", "Není co opakovat"},
+        {"verlauf_uebersprungen", "Přeskočené položky: {count}. Jejich supermarket nebo poznámkový blok byl mezitím smazán."},
+        {"alle_erledigt", "Všechny položky vyřízeny"},
+        {"alle_artikel_geloescht", "Všechny položky smazány"},
+        {"notiz_geloescht", "Poznámka smazána"},
+        {"notizbuch_geloescht", "Poznámkový blok smazán"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Czech table");
     return eintraege;

@@ -542,6 +542,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
         {"pdf_gespeichert", "PDF gespeichert:\n{pfad}"},
         {"pdf_fehlgeschlagen", "PDF konnte nicht gespeichert werden: {fehler}"},
         {"drucken_fehlgeschlagen", "Drucken fehlgeschlagen"},
+        // Undo and redo.
+        {"rueckgaengig", "Rückgängig"},
+        {"wiederholen", "Wiederholen"},
+        {"rueckgaengig_gemacht", "Rückgängig gemacht"},
+        {"wiederholt", "Wiederholt"},
+        {"nichts_rueckgaengig", "Nichts rückgängig zu machen"},
+        {"nichts_wiederholen", "Nichts zu wiederholen"},
+        {"verlauf_uebersprungen", "{count} Einträge übersprungen: ihr Supermarkt oder Notizbuch wurde inzwischen gelöscht."},
+        {"alle_erledigt", "Alle Artikel erledigt"},
+        {"alle_artikel_geloescht", "Alle Artikel gelöscht"},
+        {"notiz_geloescht", "Notiz gelöscht"},
+        {"notizbuch_geloescht", "Notizbuch gelöscht"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the German table");
     return eintraege;

@@ -540,6 +540,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
         {"pdf_gespeichert", "PDF saved:\n{pfad}"},
         {"pdf_fehlgeschlagen", "Could not save the PDF: {fehler}"},
         {"drucken_fehlgeschlagen", "Printing failed"},
+        // Undo and redo.
+        {"rueckgaengig", "Undo"},
+        {"wiederholen", "Redo"},
+        {"rueckgaengig_gemacht", "Undone"},
+        {"wiederholt", "Redone"},
+        {"nichts_rueckgaengig", "Nothing to undo"},
+        {"nichts_wiederholen", "Nothing to redo"},
+        {"verlauf_uebersprungen", "{count} entries skipped: their supermarket or notebook has been deleted since."},
+        {"alle_erledigt", "All items done"},
+        {"alle_artikel_geloescht", "All items deleted"},
+        {"notiz_geloescht", "Note deleted"},
+        {"notizbuch_geloescht", "Notebook deleted"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the English table");
     return eintraege;

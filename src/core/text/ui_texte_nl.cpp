@@ -541,6 +541,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
         {"pdf_gespeichert", "PDF opgeslagen:\n{pfad}"},
         {"pdf_fehlgeschlagen", "Kan de PDF niet opslaan: {fehler}"},
         {"drucken_fehlgeschlagen", "Afdrukken mislukt"},
+        // Undo and redo.
+        {"rueckgaengig", "Ongedaan maken"},
+        {"wiederholen", "Opnieuw"},
+        {"rueckgaengig_gemacht", "Ongedaan gemaakt"},
+        {"wiederholt", "Opnieuw uitgevoerd"},
+        {"nichts_rueckgaengig", "Niets om ongedaan te maken"},
+        {"nichts_wiederholen", "Niets om opnieuw uit te voeren"},
+        {"verlauf_uebersprungen", "{count} items overgeslagen: hun supermarkt of notitieboek is intussen verwijderd."},
+        {"alle_erledigt", "Alle artikelen afgevinkt"},
+        {"alle_artikel_geloescht", "Alle artikelen verwijderd"},
+        {"notiz_geloescht", "Notitie verwijderd"},
+        {"notizbuch_geloescht", "Notitieboek verwijderd"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Dutch table");
     return eintraege;

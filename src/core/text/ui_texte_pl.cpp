@@ -542,6 +542,18 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
         {"pdf_gespeichert", "Zapisano PDF:\n{pfad}"},
         {"pdf_fehlgeschlagen", "Nie udało się zapisać pliku PDF: {fehler}"},
         {"drucken_fehlgeschlagen", "Drukowanie nie powiodło się"},
+        // Undo and redo.
+        {"rueckgaengig", "Cofnij"},
+        {"wiederholen", "Ponów"},
+        {"rueckgaengig_gemacht", "Cofnięto"},
+        {"wiederholt", "Ponowiono"},
+        {"nichts_rueckgaengig", "Nie ma nic do cofnięcia"},
+        {"nichts_wiederholen", "Nie ma nic do ponowienia"},
+        {"verlauf_uebersprungen", "Pominięto wpisy: {count}. Ich sklep lub notatnik został w międzyczasie usunięty."},
+        {"alle_erledigt", "Wszystkie artykuły załatwione"},
+        {"alle_artikel_geloescht", "Usunięto wszystkie artykuły"},
+        {"notiz_geloescht", "Notatka usunięta"},
+        {"notizbuch_geloescht", "Notatnik usunięty"},
     };
     static_assert(schluesselEindeutig(eintraege), "a key appears twice in the Polish table");
     return eintraege;

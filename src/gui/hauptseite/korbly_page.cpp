@@ -24,7 +24,14 @@
 #include "gui/widgets/chip_leiste.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoro/QCoroTask>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTextEdit>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -159,6 +166,7 @@ KorblyPage::KorblyPage(AppEinstellungen& einstellungen, PreferenceStore& store, 
     });
     // A list file dropped on the window is imported.
     new DateiAblage(this, [this](const QString& pfad) { importiereDatei(pfad); });
+    verlaufKuerzelEinrichten();
     neuZeichnen();
     _state->_ladenDaten(); // not awaited: the page shows a progress indicator until it is done
 }
@@ -414,9 +422,10 @@ void KorblyPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     _hinzufuegenButton->move(width() - _hinzufuegenButton->width() - 16, height() - _hinzufuegenButton->height() - 16);
     _hinzufuegenButton->raise();
-    OverlayDialog::obenHalten(this);
+    // An open dialog stays over the message bar (whose button must not be reachable past it).
     _nachrichten->anordnen();
     _nachrichten->raise();
+    OverlayDialog::obenHalten(this);
 }
 
 void KorblyPage::changeEvent(QEvent* event)
@@ -886,6 +895,47 @@ QCoro::Task<> KorblyPage::_spracheAendern()
     co_await spracheAendernUebernehmen(_einstellungen, antwort, hooks);
     if (self)
         neuZeichnen();
+}
+
+namespace {
+
+// Whether the keyboard is in a field that edits text: its own Ctrl+Z and Ctrl+Shift+Z stay its own.
+bool textFeldHatFokus()
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return false;
+    if (auto* zeile = qobject_cast<QLineEdit*>(w))
+        return !zeile->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        return box->isEditable();
+    return qobject_cast<QAbstractSpinBox*>(w) != nullptr;
+}
+
+} // namespace
+
+void KorblyPage::verlaufKuerzelEinrichten()
+{
+    // Undo and redo for the whole window, on every page shown in it.
+    const auto kuerzel = [this](const QKeySequence& folge, bool zurueck) {
+        auto* k = new QShortcut(folge, this);
+        k->setContext(Qt::WindowShortcut);
+        connect(k, &QShortcut::activated, this, [this, zurueck] {
+            if (textFeldHatFokus() || _state->_laedt)
+                return;
+            if (zurueck)
+                _state->_rueckgaengig();
+            else
+                _state->_wiederholen();
+        });
+    };
+    kuerzel(QKeySequence(Qt::CTRL | Qt::Key_Z), true);
+    kuerzel(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
+    kuerzel(QKeySequence(Qt::CTRL | Qt::Key_Y), false);
 }
 
 } // namespace korbly

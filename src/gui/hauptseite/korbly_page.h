@@ -111,6 +111,9 @@ private:
     void zeigeFilterMenue();
     void nochNichtVerfuegbar();
     void zeichneHinzufuegenKnopf();
+    // Ctrl+Z undoes the last recorded action, Ctrl+Shift+Z and Ctrl+Y repeat it, unless the
+    // keyboard is in a text field.
+    void verlaufKuerzelEinrichten();
     QCoro::Task<> _spracheAendern();
     QString t(const char* key) const;
 
