@@ -3,7 +3,8 @@
 # (clang 14 and its runtime are for the fuzz build of scripts/setup-checks.sh; appstream,
 # desktop-file-utils and libxml2-utils check the installed desktop files, dpkg-dev's dpkg-shlibdeps
 # finds the Debian package's dependencies; qt6-translations-l10n holds the toolkit's own texts;
-# LibreOffice Calc is the outside reader and writer of the list CSV file in the integration tests.)
+# LibreOffice Calc is the outside reader and writer of the list CSV file in the integration tests;
+# Qt Multimedia reads the microphone, and the dictation test plays into a private PulseAudio server.)
 # Usage: scripts/setup.sh [build-dir]   (run as root, or with sudo available)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +21,7 @@ packages=(
   qt6-translations-l10n appstream desktop-file-utils libxml2-utils dpkg-dev
   clang-14 libclang-rt-14-dev llvm-14
   libreoffice-calc-nogui
+  qt6-multimedia-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

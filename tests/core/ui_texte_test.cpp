@@ -105,7 +105,8 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "nach_oben", "nach_unten", "ausgewaehlt", "anzahl_verringern",
                                     "export_fehlgeschlagen", "datei_nicht_utf8", "datei_zu_gross",
                                     "kategorien_importieren_wie", "einzelne_supermaerkte_importieren",
-                                    "einzelne_kategorien_importieren"};
+                                    "einzelne_kategorien_importieren", "ich_hoere_zu", "ich_hoere_zu_text",
+                                    "mikrofon_fehlt", "audio_server_fehlt", "aufnahme_fehlgeschlagen"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
@@ -133,8 +134,8 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
     // The 27 keys of the description's placeholder table, "daten_unlesbar", the four store
     // messages that name a file, the two texts of the supermarket delete dialog, and the five messages
     // of the category pages that name a category or count articles or translations, and the exchange's
-    // failed export and category import question.
-    EXPECT_EQ(mitPlatzhaltern, 41);
+    // failed export and category import question, and the listening line with the words heard.
+    EXPECT_EQ(mitPlatzhaltern, 42);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

@@ -47,9 +47,14 @@ ArtikelHinzufuegenSeite::ArtikelHinzufuegenSeite(AppEinstellungen& einstellungen
         _foto.reset();
         zeigeFoto();
     });
-    // Enter in the German name adds, as the check button does.
+    // Enter in the German name adds, as the check button does; so does an add command word said or
+    // typed at the end of it («zwei mal Milch okay»), once the word has left the name.
     connect(_formular->nameFeld()->eingabe(), &QLineEdit::returnPressed, this, [this] {
         if (_hinzufuegen->isEnabled())
+            _speichern();
+    });
+    _formular->nameFeld()->setOnBefehl([this](const QString& befehl) {
+        if (befehl == u"hinzufuegen" && _hinzufuegen->isEnabled())
             _speichern();
     });
     zeichneHinzufuegen();

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs the microphone test binary against a private PulseAudio server: a null sink as loudspeaker
+# and a remap source of its monitor as virtual microphone (Qt lists no monitor sources), with its
+# socket, cookie and state in a temporary folder. The spoken phrases are made with espeak-ng and
+# played into the sink by the test. The server is started and ended here, by its process id.
+# Exit code 77 (skipped) when pulseaudio, paplay or espeak-ng is missing.
+# Usage: mit_pulseaudio.sh test-binary
+set -euo pipefail
+binary="$1"
+
+for programm in pulseaudio paplay espeak-ng; do
+  if ! command -v "$programm" >/dev/null; then
+    echo "mit_pulseaudio: $programm is missing; the microphone test is skipped" >&2
+    exit 77
+  fi
+done
+
+ordner="$(mktemp -d "${TMPDIR:-/tmp}/korbly-pulse-XXXXXX")"
+server_pid=""
+aufraeumen() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$ordner"
+}
+trap aufraeumen EXIT
+
+cat >"$ordner/korbly.pa" <<PA
+load-module module-native-protocol-unix auth-anonymous=1 socket=$ordner/native
+load-module module-null-sink sink_name=korbly_lautsprecher sink_properties=device.description=Korbly-Lautsprecher
+load-module module-remap-source source_name=korbly_mikrofon master=korbly_lautsprecher.monitor source_properties=device.description=Korbly-Mikrofon
+set-default-sink korbly_lautsprecher
+set-default-source korbly_mikrofon
+PA
+
+export HOME="$ordner" XDG_RUNTIME_DIR="$ordner" PULSE_RUNTIME_PATH="$ordner" XDG_CONFIG_HOME="$ordner/config"
+pulseaudio -n -F "$ordner/korbly.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  --log-target=file:"$ordner/pulseaudio.log" &
+server_pid=$!
+export PULSE_SERVER="unix:$ordner/native"
+for _ in $(seq 1 100); do
+  pactl info >/dev/null 2>&1 && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "mit_pulseaudio: the server did not start:" >&2
+    cat "$ordner/pulseaudio.log" >&2 || true
+    exit 1
+  fi
+  sleep 0.1
+done
+
+# The phrases, in a German voice.
+espeak-ng -v de -s 140 -w "$ordner/zwei_mal_milch.wav" "zwei mal Milch"
+espeak-ng -v de -s 140 -w "$ordner/okay.wav" "okay"
+
+export KORBLY_MIKROFON="Korbly-Mikrofon"
+export KORBLY_TEST_LAUTSPRECHER="korbly_lautsprecher"
+export KORBLY_TEST_PHRASEN="$ordner/zwei_mal_milch.wav:$ordner/okay.wav"
+export QT_QPA_PLATFORM=offscreen
+"$binary"
