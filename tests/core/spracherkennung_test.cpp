@@ -181,7 +181,7 @@ TEST(Grammatik, enthaeltBefehleZahlenEinheitenUndNamen)
     const QStringList woerter = jsgfWoerter(g.jsgf);
     for (const QString& w : {u"okay"_s, u"fertig"_s, u"speichern"_s, u"absenden"_s, u"hinzufuegen"_s,
                              u"loeschen"_s, u"zurueck"_s, u"mal"_s, u"zwei"_s, u"zwanzig"_s, u"eine"_s,
-                             u"gramm"_s, u"kilogramm"_s, u"liter"_s, u"packung"_s, u"n500"_s, u"milch"_s,
+                             u"gramm"_s, u"kilogramm"_s, u"liter"_s, u"packung"_s, u"stueck"_s, u"n500"_s, u"milch"_s,
                              u"aepfel"_s, u"creme"_s, u"fraiche"_s, u"obst"_s, u"und"_s, u"gemuese"_s,
                              u"quittengelee"_s})
         EXPECT_TRUE(woerter.contains(w)) << qPrintable(w);
@@ -209,6 +209,7 @@ TEST(Grammatik, anzeigeTextSchreibtWieDieDaten)
         {u"butter okay"_s, u"Butter okay"_s},
         {u"fuenf aepfel hinzufuegen"_s, u"fünf Äpfel hinzufügen"_s},
         {u"n500 gramm butter"_s, u"500 Gramm Butter"_s},
+        {u"zwei stueck butter"_s, u"zwei Stück Butter"_s},
         {u"obst und gemuese"_s, u"Obst & Gemüse"_s},
         {u"gemuese tk loeschen"_s, u"Gemüse TK löschen"_s},
         {u"tomaten dose zurueck"_s, u"Tomaten (Dose) zurück"_s},
@@ -402,7 +403,7 @@ TEST_F(SphinxErkennung, erkenntGesprocheneSaetze)
         erkenne(proben);
     }
     // The recogniser hears most of these exactly (not all: the synthetic German voices on an
-    // English acoustic model miss about a third of the spoken test set).
+    // English acoustic model miss about a quarter of the spoken test set).
     int richtig = 0;
     for (const Fall& f : faelle) {
         const QString text = erkenne(gesprochen(f.text, f.stimme, f.tempo, ordner));
