@@ -20,6 +20,6 @@ while IFS=$'\t' read -r datei stimme tempo gesprochen erwartet; do
   sox -q "$roh" -r 16000 -c 1 -b 16 -e signed-integer "$gepolstert" pad 0.3 0.5
   dauer="$(soxi -D "$gepolstert")"
   sox -q -m "$gepolstert" \
-      "|sox -n -r 16000 -c 1 -p synth $dauer pinknoise vol 0.01" \
+      "|sox -R -n -r 16000 -c 1 -p synth $dauer pinknoise vol 0.01" \
       -b 16 -e signed-integer "$out/$datei.wav"
 done < "$here/phrasen.tsv"

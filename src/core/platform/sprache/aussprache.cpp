@@ -1,6 +1,6 @@
 // German letter-to-sound rules that give a German word the phones of the US English acoustic model
 // (ARPAbet without stress marks). German sounds the model lacks take the nearest English phone:
-// the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, [y] UW, the vocalised final "-er" ER.
+// the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, [y] UW, the vocalised final "-er" AH.
 
 #include "core/platform/sprache/grammatik.h"
 
@@ -92,8 +92,8 @@ bool istLang(const QString& w, qsizetype i, qsizetype n)
     return false;
 }
 
-// The rules for one part of a word (no compound split inside). `ersterTeil` tells whether the
-// part begins the word.
+// The rules for one part of a word (no compound split inside); a "sp"/"st" at its start is said
+// "schp"/"scht".
 QStringList regeln(const QString& w)
 {
     QStringList p;
@@ -168,7 +168,8 @@ QStringList regeln(const QString& w)
             case u'e':
                 if (!doppelt && an(i, u"er") && (i + 2 >= n || (!istVokal(zeichen(i + 2)) && i > ersterVokal + 1))
                     && i > ersterVokal) {
-                    phon = u"ER"_s;
+                    // The vocalised ending [ɐ] is nearer the English schwa than the r-coloured ER.
+                    phon = i + 2 >= n ? u"AH"_s : u"ER"_s;
                     i += 2;
                     p << phon;
                     continue;

@@ -298,7 +298,11 @@ Grammatik baueGrammatik(ErkennungsSprache sprache, const GrammatikQuellen& quell
             bauer.anzeige(t, QString::number(wert));
         }
         QStringList einheiten;
-        for (const QString& w : einheitWoerterListe()) {
+        // The spelling with umlauts first ("stück" before "stueck"): it is the one shown.
+        QStringList einheitWoerter = einheitWoerterListe();
+        std::stable_sort(einheitWoerter.begin(), einheitWoerter.end(),
+                         [](const QString& a, const QString& b) { return token(a) != a && token(b) == b; });
+        for (const QString& w : einheitWoerter) {
             const QString t = token(w);
             if (!hatVokal(w) || einheiten.contains(t) || !bauer.neuesWort(t, w))
                 continue;

@@ -47,8 +47,11 @@ public:
         woerterbuch.flush();
         const QByteArray hmm = QFile::encodeName(modell.akustischesModell);
         const QByteArray dict = QFile::encodeName(woerterbuch.fileName());
+        // Dither: a perfectly silent input (zeros) would otherwise give the features no floor.
+        // A silence probability far above the default keeps the decoder from filling pauses
+        // before and after the phrase with short words of the grammar.
         _konfiguration = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict", dict.constData(),
-                                     "-logfn", "/dev/null", "-dither", "yes", nullptr);
+                                     "-logfn", "/dev/null", "-dither", "yes", "-silprob", "0.5", nullptr);
         if (!_konfiguration) {
             if (fehler)
                 *fehler = u"the recogniser's configuration was refused"_s;
