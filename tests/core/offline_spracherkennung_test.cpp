@@ -1,7 +1,8 @@
 // The offline recogniser with a decoder that hears words in the sample values, fed from buffers and
 // from a device the test fills while the dictation runs: partial and final results, the end of a
 // dictation (silence after speech, the limits, the end of a file, stopping, a new start, a failing
-// recording), the end reported exactly once, and when recognition is not available.
+// recording), the end reported exactly once, and when recognition is not available. Then the same
+// with the real decoder on a phrase spoken by espeak-ng.
 #include "core/platform/sprache/offline_spracherkennung.h"
 #include "core/settings/einstellungen.h"
 #include "support/test_env.h"
@@ -9,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QIODevice>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <QCoro/QCoroTask>
@@ -455,6 +460,117 @@ TEST(OfflineSpracherkennung, TheGrammatikFollowsTheDataAndTheLanguage)
     diktat();
     EXPECT_EQ(a.erkennung->grammatikBauten(), 3);
     EXPECT_EQ(a.dekoder->grammatiken.back().sprache, ErkennungsSprache::englisch);
+}
+
+// The real decoder, counting the samples it is fed.
+class ZaehlDekoder final : public SprachDekoder
+{
+public:
+    ZaehlDekoder(std::unique_ptr<SprachDekoder> echt, qint64& proben)
+        : _echt(std::move(echt))
+        , _proben(proben)
+    {
+    }
+    bool setzeGrammatik(const Grammatik& g) override { return _echt->setzeGrammatik(g); }
+    bool beginne() override { return _echt->beginne(); }
+    void verarbeite(std::span<const std::int16_t> proben) override
+    {
+        _proben += qint64(proben.size());
+        _echt->verarbeite(proben);
+    }
+    QString zwischenergebnis() override { return _echt->zwischenergebnis(); }
+    bool sprichtGerade() const override { return _echt->sprichtGerade(); }
+    QString beende() override { return _echt->beende(); }
+
+private:
+    std::unique_ptr<SprachDekoder> _echt;
+    qint64& _proben;
+};
+
+// A phrase spoken by espeak-ng as raw 16 kHz mono samples, with 0.3 s of silence before and 2 s
+// after it and the faint noise a microphone hears under it; empty when espeak-ng or sox is missing.
+QByteArray gesprochen(const QString& text, const QTemporaryDir& ordner)
+{
+    if (QStandardPaths::findExecutable("espeak-ng").isEmpty() || QStandardPaths::findExecutable("sox").isEmpty())
+        return {};
+    const QString roh = ordner.filePath("roh.wav");
+    const QString gepolstert = ordner.filePath("gepolstert.wav");
+    const QString pcm = ordner.filePath("phrase.raw");
+    if (QProcess::execute("espeak-ng", {"-v", "de", "-s", "140", "-w", roh, text}) != 0)
+        return {};
+    if (QProcess::execute("sox", {"-q", roh, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", gepolstert,
+                                  "pad", "0.3", "2.0"})
+        != 0)
+        return {};
+    if (QProcess::execute("sox", {"-q", "-m", gepolstert, "|sox -n -r 16000 -c 1 -p synth 4 pinknoise vol 0.01",
+                                  "-b", "16", "-e", "signed-integer", "-t", "raw", pcm, "trim", "0", "3.5"})
+        != 0)
+        return {};
+    QFile datei(pcm);
+    return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray();
+}
+
+TEST(OfflineSpracherkennung, ErkenntEinenGesprochenenSatzMitDemEchtenDekoder)
+{
+    if (!findeSphinxModell().vorhanden())
+        GTEST_SKIP() << "the PocketSphinx model (pocketsphinx-en-us) is not installed";
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    // The decoder's cepstral mean adapts at the end of each utterance, so a new decoder hears its
+    // first utterances worse: as in a session, a few dictations come first.
+    QList<QByteArray> phrasen;
+    for (const QString text : {"Haushalt", "Butter", "drei Äpfel", "zwei mal Milch"}) {
+        phrasen << gesprochen(text, ordner);
+        if (phrasen.last().isEmpty())
+            GTEST_SKIP() << "espeak-ng or sox is missing";
+    }
+    const QByteArray phrase = phrasen.takeLast();
+
+    AppEinstellungen einstellungen;
+    TestQuelle quelle;
+    quelle.daten = phrase;
+    qint64 gefuettert = 0;
+    ErkennerBausteine bausteine = sphinxBausteine();
+    const auto echt = bausteine.erzeugeDekoder;
+    bausteine.erzeugeDekoder = [&](const Grammatik& g) -> std::unique_ptr<SprachDekoder> {
+        auto d = echt(g);
+        return d ? std::make_unique<ZaehlDekoder>(std::move(d), gefuettert) : nullptr;
+    };
+    GrammatikQuellen daten;
+    daten.produktNamen = QStringList{"Milch", "Butter", "Käse"};
+    daten.kategorieNamen = QStringList{"Milchprodukte"};
+    OfflineSpracherkennung erkennung(
+        einstellungen, quelle, [&daten](ErkennungsSprache) { return daten; }, bausteine);
+    ASSERT_TRUE(QCoro::waitFor(erkennung.initialisieren()));
+    for (const QByteArray& vorweg : std::as_const(phrasen)) {
+        quelle.daten = vorweg;
+        bool vorbei = false;
+        QCoro::waitFor(erkennung.zuhoerenStarten([](const SpracherkennungsErgebnis&) {}, [&] { vorbei = true; }));
+        ASSERT_TRUE(test::warteBis([&] { return vorbei; }, 10000));
+    }
+    quelle.daten = phrase;
+    gefuettert = 0;
+
+    QStringList zwischen;
+    QString final;
+    int enden = 0;
+    QCoro::waitFor(erkennung.zuhoerenStarten(
+        [&](const SpracherkennungsErgebnis& e) {
+            if (e.istFinal)
+                final = e.woerter;
+            else
+                zwischen << e.woerter;
+        },
+        [&] { ++enden; }));
+    ASSERT_TRUE(test::warteBis([&] { return enden > 0; }, 10000));
+    nachlaufen();
+    EXPECT_EQ(final, "zwei mal Milch");
+    EXPECT_EQ(enden, 1);
+    ASSERT_FALSE(zwischen.isEmpty());
+    EXPECT_TRUE(zwischen.first().startsWith("zwei")) << zwischen.join(" | ").toStdString();
+    EXPECT_EQ(zwischen.last(), "zwei mal Milch");
+    // The silence after the phrase ended the dictation, not the end of the recording.
+    EXPECT_LT(gefuettert * 2, phrase.size());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -487,6 +488,9 @@ TEST_F(SprachTextFeldTest, SprachTextFeldDiktatZeigtWasGehoertWird)
         EXPECT_EQ(zeile->accessibleName(), zeile->text());
         EXPECT_EQ(feld->text(), "Brot");
     }
+    const QString ordner = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(ordner);
+    EXPECT_TRUE(fenster->grab().save(ordner + "/sprach_text_feld_zuhoeren.png"));
     ASSERT_TRUE(erkennung.liefere("zwei mal Milch", true));
     EXPECT_EQ(feld->text(), "Brot zwei mal Milch");
     EXPECT_FALSE(zeile->isVisible());

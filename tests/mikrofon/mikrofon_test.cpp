@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         phrasen = qEnvironmentVariable("KORBLY_TEST_PHRASEN").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        if (phrasen.size() != 2)
+        if (phrasen.size() < 2)
             GTEST_SKIP() << "needs the private audio server of tests/mikrofon/mit_pulseaudio.sh";
         if (!findeSphinxModell().vorhanden())
             GTEST_SKIP() << "the PocketSphinx model (pocketsphinx-en-us) is not installed";
@@ -137,12 +137,23 @@ TEST_F(MikrofonTest, ZweiMalMilchOkayAmMikrofonFuegtDenArtikelHinzu)
         << "the virtual microphone was not found";
     EXPECT_EQ(name->mikrofonKnopf()->accessibleName(), "Spracheingabe");
 
+    // The decoder's cepstral mean adapts at the end of each utterance, so a new decoder hears its
+    // first utterances worse: as in a session, a few dictations come first.
+    for (int i = 0; i + 2 < phrasen.size(); ++i) {
+        QTest::mouseClick(name->mikrofonKnopf(), Qt::LeftButton);
+        ASSERT_TRUE(name->hoertZu());
+        ASSERT_TRUE(spiele(phrasen[i]));
+        QStringList zeilen;
+        ASSERT_TRUE(warteAufEnde(name, zeilen));
+        name->setText({});
+    }
+
     // «zwei mal Milch»: what is heard shows under the field as it comes; the final words go in.
     QTest::mouseClick(name->mikrofonKnopf(), Qt::LeftButton);
     ASSERT_TRUE(name->hoertZu());
     EXPECT_TRUE(name->zuhoerenZeile()->isVisible());
     EXPECT_EQ(name->mikrofonKnopf()->accessibleName(), "Stop");
-    ASSERT_TRUE(spiele(phrasen[0]));
+    ASSERT_TRUE(spiele(phrasen[phrasen.size() - 2]));
     QStringList zeilen;
     ASSERT_TRUE(warteAufEnde(name, zeilen, "sprach_feld_zuhoeren.png")) << zeilen.join(" | ").toStdString();
     EXPECT_EQ(name->text(), "zwei mal Milch") << zeilen.join(" | ").toStdString();
@@ -155,7 +166,7 @@ TEST_F(MikrofonTest, ZweiMalMilchOkayAmMikrofonFuegtDenArtikelHinzu)
     // «okay»: the command word leaves the name, and the article is added.
     QTest::mouseClick(name->mikrofonKnopf(), Qt::LeftButton);
     ASSERT_TRUE(name->hoertZu());
-    ASSERT_TRUE(spiele(phrasen[1]));
+    ASSERT_TRUE(spiele(phrasen.last()));
     zeilen.clear();
     ASSERT_TRUE(warteAufEnde(name, zeilen)) << zeilen.join(" | ").toStdString();
     ASSERT_TRUE(test::warteBis([&] { return page.seitenStapel().oberste() == nullptr; }, 3000))

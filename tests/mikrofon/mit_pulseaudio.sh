@@ -49,12 +49,28 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-# The phrases, in a German voice.
-espeak-ng -v de -s 140 -w "$ordner/zwei_mal_milch.wav" "zwei mal Milch"
-espeak-ng -v de -s 140 -w "$ordner/okay.wav" "okay"
+# The phrases, in a German voice, with a little silence around them and, where sox is there, the
+# faint noise a real microphone always hears (the synthesiser's pauses are perfectly silent).
+sprich() {
+  espeak-ng -v de -s 140 -w "$ordner/roh.wav" -- "$2"
+  if command -v sox >/dev/null; then
+    sox -q "$ordner/roh.wav" -r 16000 -c 1 -b 16 -e signed-integer "$ordner/gepolstert.wav" pad 0.3 1.0
+    sox -q -m "$ordner/gepolstert.wav" \
+        "|sox -n -r 16000 -c 1 -p synth $(soxi -D "$ordner/gepolstert.wav") pinknoise vol 0.01" \
+        -b 16 -e signed-integer "$1"
+  else
+    mv "$ordner/roh.wav" "$1"
+  fi
+}
+# First a few phrases the decoder gets used to the microphone with, then the two the test checks.
+sprich "$ordner/vorweg1.wav" "Haushalt"
+sprich "$ordner/vorweg2.wav" "Butter"
+sprich "$ordner/vorweg3.wav" "drei Äpfel"
+sprich "$ordner/zwei_mal_milch.wav" "zwei mal Milch"
+sprich "$ordner/okay.wav" "okay"
 
 export KORBLY_MIKROFON="Korbly-Mikrofon"
 export KORBLY_TEST_LAUTSPRECHER="korbly_lautsprecher"
-export KORBLY_TEST_PHRASEN="$ordner/zwei_mal_milch.wav:$ordner/okay.wav"
+export KORBLY_TEST_PHRASEN="$ordner/vorweg1.wav:$ordner/vorweg2.wav:$ordner/vorweg3.wav:$ordner/zwei_mal_milch.wav:$ordner/okay.wav"
 export QT_QPA_PLATFORM=offscreen
 "$binary"
