@@ -183,6 +183,7 @@ public:
         return geraete.back().get();
     }
     void stoppen() override { ++stopps; }
+    bool endlich() const override { return !live; }
     LiveGeraet* liveGeraet() const { return static_cast<LiveGeraet*>(geraete.back().get()); }
 };
 
@@ -256,9 +257,9 @@ TEST(OfflineSpracherkennung, EndsAWholeRecordingAtTheRightPoint)
         qint64 gefuettertMs; // audio fed to the decoder before the end (100 ms pieces)
     };
     const std::vector<Fall> faelle = {
-        {"speech, then silence: ends once the decoder hears the silence",
+        {"speech, then silence: ends once the decoder has heard silence for a while",
          audio({{0, 300}, {1, 300}, {2, 200}, {3, 400}, {0, 3000}}),
-         {"~zwei", "~zwei mal", "~zwei mal Milch", "=zwei mal Milch", "ende"}, 1400},
+         {"~zwei", "~zwei mal", "~zwei mal Milch", "=zwei mal Milch", "ende"}, 1700},
         {"speech that goes on: ends at the length limit with what was heard",
          audio({{0, 200}, {1, 5000}, {3, 7000}}), {"~zwei", "~zwei Milch", "=zwei Milch", "ende"}, 10000},
         {"no speech: ends at the wait limit, with an empty final result", audio({{0, 8000}}), {"=", "ende"}, 5000},
@@ -292,7 +293,7 @@ TEST(OfflineSpracherkennung, PiecesThatSplitASampleAreJoined)
     ASSERT_TRUE(QCoro::waitFor(a.erkennung->initialisieren()));
     Bericht bericht;
     a.starte(bericht);
-    const QByteArray daten = audio({{1, 300}, {0, 400}});
+    const QByteArray daten = audio({{1, 300}, {0, 800}});
     for (qsizetype pos = 0; pos < daten.size() && !bericht.beendet(); pos += 3)
         a.quelle.liveGeraet()->schiebe(daten.mid(pos, 3));
     EXPECT_EQ(bericht.ereignisse, (QStringList{"~zwei", "=zwei", "ende"}));
@@ -496,13 +497,13 @@ QByteArray gesprochen(const QString& text, const QTemporaryDir& ordner)
     const QString roh = ordner.filePath("roh.wav");
     const QString gepolstert = ordner.filePath("gepolstert.wav");
     const QString pcm = ordner.filePath("phrase.raw");
-    if (QProcess::execute("espeak-ng", {"-v", "de", "-s", "140", "-w", roh, text}) != 0)
+    if (QProcess::execute("espeak-ng", {"-v", "de", "-s", "150", "-w", roh, text}) != 0)
         return {};
     if (QProcess::execute("sox", {"-q", roh, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", gepolstert,
                                   "pad", "0.3", "2.0"})
         != 0)
         return {};
-    if (QProcess::execute("sox", {"-q", "-m", gepolstert, "|sox -n -r 16000 -c 1 -p synth 4 pinknoise vol 0.01",
+    if (QProcess::execute("sox", {"-q", "-m", gepolstert, "|sox -R -n -r 16000 -c 1 -p synth 4 pinknoise vol 0.01",
                                   "-b", "16", "-e", "signed-integer", "-t", "raw", pcm, "trim", "0", "3.5"})
         != 0)
         return {};
@@ -564,7 +565,7 @@ TEST(OfflineSpracherkennung, ErkenntEinenGesprochenenSatzMitDemEchtenDekoder)
         [&] { ++enden; }));
     ASSERT_TRUE(test::warteBis([&] { return enden > 0; }, 10000));
     nachlaufen();
-    EXPECT_EQ(final, "zwei mal Milch");
+    EXPECT_EQ(final, "zwei mal Milch") << zwischen.join(" | ").toStdString();
     EXPECT_EQ(enden, 1);
     ASSERT_FALSE(zwischen.isEmpty());
     EXPECT_TRUE(zwischen.first().startsWith("zwei")) << zwischen.join(" | ").toStdString();

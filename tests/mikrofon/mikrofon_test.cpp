@@ -44,15 +44,6 @@ using namespace korbly;
 
 namespace {
 
-// Plays a sound file into the private server's null sink (whose monitor is the virtual microphone).
-bool spiele(const QString& datei)
-{
-    QProcess paplay;
-    paplay.start(QStringLiteral("paplay"),
-                 {QStringLiteral("--device=") + qEnvironmentVariable("KORBLY_TEST_LAUTSPRECHER"), datei});
-    return paplay.waitForStarted(5000);
-}
-
 class MikrofonTest : public ::testing::Test
 {
 protected:
@@ -73,6 +64,18 @@ protected:
         erkennung.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // Plays a sound file into the private server's null sink (whose monitor is the virtual
+    // microphone); the player runs on while the test waits.
+    bool spiele(const QString& datei)
+    {
+        auto* paplay = new QProcess(app.get());
+        paplay->start(QStringLiteral("paplay"),
+                      {QStringLiteral("--device=") + qEnvironmentVariable("KORBLY_TEST_LAUTSPRECHER"), datei});
+        return paplay->waitForStarted(5000);
+    }
+
+    QString nachricht() { return app->page().findChild<NachrichtenLeiste*>()->text(); }
 
     void screenshot(const QString& name)
     {
@@ -156,7 +159,8 @@ TEST_F(MikrofonTest, ZweiMalMilchOkayAmMikrofonFuegtDenArtikelHinzu)
     ASSERT_TRUE(spiele(phrasen[phrasen.size() - 2]));
     QStringList zeilen;
     ASSERT_TRUE(warteAufEnde(name, zeilen, "sprach_feld_zuhoeren.png")) << zeilen.join(" | ").toStdString();
-    EXPECT_EQ(name->text(), "zwei mal Milch") << zeilen.join(" | ").toStdString();
+    EXPECT_EQ(name->text(), "zwei mal Milch") << zeilen.join(" | ").toStdString() << " / message: "
+                                               << nachricht().toStdString();
     ASSERT_GE(zeilen.size(), 2) << "no words were shown while listening";
     EXPECT_EQ(zeilen.first(), "Ich höre zu…");
     EXPECT_TRUE(zeilen.contains("Ich höre zu: zwei mal Milch")) << zeilen.join(" | ").toStdString();

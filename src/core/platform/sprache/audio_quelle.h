@@ -35,6 +35,10 @@ public:
 
     // Ends the recording; nothing happens when none runs.
     virtual void stoppen() = 0;
+
+    // Whether the recording is a finished one (a buffer or a file): when its device has no more
+    // data, the dictation ends. A microphone's never ends on its own.
+    virtual bool endlich() const { return false; }
 };
 
 } // namespace korbly

@@ -152,6 +152,7 @@ QCoro::Task<> OfflineSpracherkennung::zuhoerenStarten(ErgebnisHandler onErgebnis
     _rest.clear();
     _proben = 0;
     _spracheGehoert = false;
+    _stilleSeit = -1;
     _zwischenergebnis.clear();
     _leseVerbindung = connect(geraet, &QIODevice::readyRead, this, &OfflineSpracherkennung::lese);
     _stillstand.start(_stillstandLimit);
@@ -203,16 +204,23 @@ void OfflineSpracherkennung::lese()
         }
         if (_dekoder->sprichtGerade()) {
             _spracheGehoert = true;
+            _stilleSeit = -1;
         } else if (_spracheGehoert) {
-            beende(true); // speech, then silence
-            return;
+            // Speech, then silence; the decoder's speech detection may drop for a moment inside a
+            // phrase, so the silence must last.
+            if (_stilleSeit < 0)
+                _stilleSeit = _proben;
+            if (_proben - _stilleSeit >= probenIn(nachlauf)) {
+                beende(true);
+                return;
+            }
         }
         if (_proben >= laengenProben || (!_spracheGehoert && _proben >= warteProben)) {
             beende(true);
             return;
         }
     }
-    if (_geraet && !_geraet->isSequential() && _geraet->atEnd())
+    if (_geraet && _audio.endlich() && _geraet->atEnd())
         beende(true); // a recording from a buffer or file has ended
 }
 

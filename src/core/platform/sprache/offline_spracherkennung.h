@@ -46,8 +46,8 @@ std::optional<ErkennungsSprache> erkennungsSpracheFuer(const QString& sprachCode
 // A dictation reads the audio source's device as data arrives, feeds the decoder in pieces of at
 // most 100 ms, and sends a result that is not final whenever the hypothesis changes. It ends with a
 // final result (the decoder's last hypothesis, possibly empty) when speech was heard and silence
-// followed, when the audio reaches the length limit, when no speech began within the wait limit, or
-// when a device that is not sequential has no more data; then onEnde. Stopping, a new start and a
+// followed (for `nachlauf`), when the audio reaches the length limit, when no speech began within the wait limit, or
+// when a finished recording (AudioQuelle::endlich) has no more data; then onEnde. Stopping, a new start and a
 // failing recording end it without a final result. The limits count audio, not wall-clock time; a
 // recording that delivers nothing for `stillstandLimit` counts as failed.
 //
@@ -64,6 +64,8 @@ public:
     static constexpr std::chrono::milliseconds standardWarteLimit{5000};
     static constexpr std::chrono::milliseconds standardStillstandLimit{3000};
     static constexpr int abtastrate = 16000;
+    // How long the decoder must hear no speech after speech before the dictation ends.
+    static constexpr std::chrono::milliseconds nachlauf{300};
 
     // `einstellungen` gives the interface language; `quellen` the names of the current data. Both
     // and `audio` must outlive this object.
@@ -118,6 +120,7 @@ private:
     QByteArray _rest; // an odd byte waiting for its partner
     qint64 _proben = 0;
     bool _spracheGehoert = false;
+    qint64 _stilleSeit = -1; // the sample count where the decoder last stopped hearing speech
     QString _zwischenergebnis;
     QTimer _stillstand;
 
