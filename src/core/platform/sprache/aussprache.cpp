@@ -53,7 +53,7 @@ const QHash<QString, QString>& ausnahmen()
 // at their start is said "schp"/"scht", a b/d/g before them is voiceless, their first syllable is
 // stressed. Longest first.
 const std::array zweiteTeile{
-    u"umschläge"_s, u"schinken"_s, u"bröchen"_s, u"brötchen"_s, u"stäbchen"_s, u"tücher"_s,
+    u"umschläge"_s, u"schinken"_s, u"brötchen"_s, u"stäbchen"_s, u"tücher"_s,
     u"fleisch"_s, u"mittel"_s, u"beutel"_s, u"riegel"_s, u"waffeln"_s, u"bohnen"_s, u"erbsen"_s,
     u"papier"_s, u"bürste"_s, u"steak"_s, u"brust"_s, u"wurst"_s, u"speck"_s, u"kraut"_s,
     u"pasta"_s, u"bauch"_s, u"enden"_s, u"folie"_s, u"beeren"_s, u"saft"_s, u"brot"_s, u"korn"_s,
