@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         AusspracheFall{"Milch", "M IH L SH"}, AusspracheFall{"Bauch", "B AW HH"},
         AusspracheFall{"Nacht", "N AA HH T"}, AusspracheFall{"Lachs", "L AA K S"},
         // umlauts, long vowels before one consonant, schwa in the last syllable
-        AusspracheFall{"Käse", "K EY Z AH"}, AusspracheFall{"Gemüse", "G AH M UW Z AH"},
+        AusspracheFall{"Käse", "K EY Z AH"}, AusspracheFall{"Gemüse", "G AH M IY Z AH"},
         AusspracheFall{"Brötchen", "B R ER T SH AH N"},
         // "sch", "ng"/"nk", doubled consonants make the vowel short
         AusspracheFall{"Schinken", "SH IH NG K AH N"}, AusspracheFall{"Wasser", "V AA S AH"},
@@ -196,6 +196,20 @@ TEST(Grammatik, enthaeltBefehleZahlenEinheitenUndNamen)
     // Amounts are said as number words.
     EXPECT_EQ(phoneText(g, u"n500"_s), deutscheAussprache(u"fünfhundert"_s));
     EXPECT_EQ(phoneText(g, u"aepfel"_s), deutscheAussprache(u"Äpfel"_s));
+    // A second pronunciation is a dictionary entry "word(2)" after the word's own, different from it;
+    // words without one get none.
+    qsizetype basis = -1;
+    qsizetype zweite = -1;
+    for (qsizetype i = 0; i < qsizetype(g.aussprachen.size()); ++i) {
+        if (g.aussprachen[std::size_t(i)].first == u"milch"_s)
+            basis = i;
+        if (g.aussprachen[std::size_t(i)].first == u"milch(2)"_s)
+            zweite = i;
+        EXPECT_NE(g.aussprachen[std::size_t(i)].first, u"aepfel(2)"_s);
+    }
+    ASSERT_GE(basis, 0);
+    ASSERT_GT(zweite, basis);
+    EXPECT_NE(g.aussprachen[std::size_t(zweite)].second, g.aussprachen[std::size_t(basis)].second);
 }
 
 TEST(Grammatik, anzeigeTextSchreibtWieDieDaten)

@@ -49,6 +49,20 @@ const QHash<QString, QString>& ausnahmen()
     return t;
 }
 
+// Second pronunciations of short names the model often confuses with others, written as the grammar
+// token: the [ç] of "Milch" after a tense vowel, the uvular r of "Brot" as a breath, "Zero" said the
+// German way, the long e of "Kekse".
+const QHash<QString, QString>& zweiteAussprachen()
+{
+    static const QHash<QString, QString> t{
+        {u"milch"_s, u"M IY L SH"_s},
+        {u"brot"_s, u"B HH OW T"_s},
+        {u"zero"_s, u"T S EY R OW"_s},
+        {u"kekse"_s, u"K EY K S AH"_s},
+    };
+    return t;
+}
+
 // The second parts of compound words that the rules must see as a word of their own: a "sp"/"st"
 // at their start is said "schp"/"scht", a b/d/g before them is voiceless, their first syllable is
 // stressed. Longest first.
@@ -184,7 +198,8 @@ QStringList regeln(const QString& w)
             case u'u': phon = lang ? u"UW"_s : u"UH"_s; break;
             case u'ä': phon = lang ? u"EY"_s : u"EH"_s; break;
             case u'ö': phon = u"ER"_s; break;
-            case u'ü': phon = lang ? u"UW"_s : u"UH"_s; break;
+            // The rounded front [y] is heard nearer the English front vowels than the back ones.
+            case u'ü': phon = lang ? u"IY"_s : u"IH"_s; break;
             case u'y': phon = u"IY"_s; break;
             default: break;
             }
@@ -357,6 +372,11 @@ QString deutscheAussprache(const QString& wort)
     if (ohneAkzente.isEmpty())
         return {};
     return aussprachePhone(ohneAkzente).join(u' ');
+}
+
+QString zweiteDeutscheAussprache(const QString& token)
+{
+    return zweiteAussprachen().value(token);
 }
 
 } // namespace korbly
