@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         AusspracheFall{"Milch", "M IH L SH"}, AusspracheFall{"Bauch", "B AW HH"},
         AusspracheFall{"Nacht", "N AA HH T"}, AusspracheFall{"Lachs", "L AA K S"},
         // umlauts, long vowels before one consonant, schwa in the last syllable
-        AusspracheFall{"Käse", "K EY Z AH"}, AusspracheFall{"Gemüse", "G AH M IY Z AH"},
+        AusspracheFall{"Käse", "K EY Z AH"}, AusspracheFall{"Gemüse", "G AH M UW Z AH"},
         AusspracheFall{"Brötchen", "B R ER T SH AH N"},
         // "sch", "ng"/"nk", doubled consonants make the vowel short
         AusspracheFall{"Schinken", "SH IH NG K AH N"}, AusspracheFall{"Wasser", "V AA S AH"},

@@ -198,8 +198,7 @@ QStringList regeln(const QString& w)
             case u'u': phon = lang ? u"UW"_s : u"UH"_s; break;
             case u'ä': phon = lang ? u"EY"_s : u"EH"_s; break;
             case u'ö': phon = u"ER"_s; break;
-            // The rounded front [y] is heard nearer the English front vowels than the back ones.
-            case u'ü': phon = lang ? u"IY"_s : u"IH"_s; break;
+            case u'ü': phon = lang ? u"UW"_s : u"UH"_s; break;
             case u'y': phon = u"IY"_s; break;
             default: break;
             }
