@@ -196,6 +196,20 @@ TEST(Grammatik, enthaeltBefehleZahlenEinheitenUndNamen)
     // Amounts are said as number words.
     EXPECT_EQ(phoneText(g, u"n500"_s), deutscheAussprache(u"fünfhundert"_s));
     EXPECT_EQ(phoneText(g, u"aepfel"_s), deutscheAussprache(u"Äpfel"_s));
+    // A second pronunciation is a dictionary entry "word(2)" after the word's own, different from it;
+    // words without one get none.
+    qsizetype basis = -1;
+    qsizetype zweite = -1;
+    for (qsizetype i = 0; i < qsizetype(g.aussprachen.size()); ++i) {
+        if (g.aussprachen[std::size_t(i)].first == u"milch"_s)
+            basis = i;
+        if (g.aussprachen[std::size_t(i)].first == u"milch(2)"_s)
+            zweite = i;
+        EXPECT_NE(g.aussprachen[std::size_t(i)].first, u"aepfel(2)"_s);
+    }
+    ASSERT_GE(basis, 0);
+    ASSERT_GT(zweite, basis);
+    EXPECT_NE(g.aussprachen[std::size_t(zweite)].second, g.aussprachen[std::size_t(basis)].second);
 }
 
 TEST(Grammatik, anzeigeTextSchreibtWieDieDaten)

@@ -49,11 +49,25 @@ const QHash<QString, QString>& ausnahmen()
     return t;
 }
 
+// Second pronunciations of short names the model often confuses with others, written as the grammar
+// token: the [ç] of "Milch" after a tense vowel, the uvular r of "Brot" as a breath, "Zero" said the
+// German way, the long e of "Kekse".
+const QHash<QString, QString>& zweiteAussprachen()
+{
+    static const QHash<QString, QString> t{
+        {u"milch"_s, u"M IY L SH"_s},
+        {u"brot"_s, u"B HH OW T"_s},
+        {u"zero"_s, u"T S EY R OW"_s},
+        {u"kekse"_s, u"K EY K S AH"_s},
+    };
+    return t;
+}
+
 // The second parts of compound words that the rules must see as a word of their own: a "sp"/"st"
 // at their start is said "schp"/"scht", a b/d/g before them is voiceless, their first syllable is
 // stressed. Longest first.
 const std::array zweiteTeile{
-    u"umschläge"_s, u"schinken"_s, u"bröchen"_s, u"brötchen"_s, u"stäbchen"_s, u"tücher"_s,
+    u"umschläge"_s, u"schinken"_s, u"brötchen"_s, u"stäbchen"_s, u"tücher"_s,
     u"fleisch"_s, u"mittel"_s, u"beutel"_s, u"riegel"_s, u"waffeln"_s, u"bohnen"_s, u"erbsen"_s,
     u"papier"_s, u"bürste"_s, u"steak"_s, u"brust"_s, u"wurst"_s, u"speck"_s, u"kraut"_s,
     u"pasta"_s, u"bauch"_s, u"enden"_s, u"folie"_s, u"beeren"_s, u"saft"_s, u"brot"_s, u"korn"_s,
@@ -357,6 +371,11 @@ QString deutscheAussprache(const QString& wort)
     if (ohneAkzente.isEmpty())
         return {};
     return aussprachePhone(ohneAkzente).join(u' ');
+}
+
+QString zweiteDeutscheAussprache(const QString& token)
+{
+    return zweiteAussprachen().value(token);
 }
 
 } // namespace korbly

@@ -190,6 +190,11 @@ public:
         g.jsgf = jsgf;
         for (const QString& t : _reihenfolge)
             g.aussprachen.emplace_back(t, _aussprachen.value(t));
+        // Second pronunciations go into the decoder's dictionary as "word(2)".
+        if (_sprache == ErkennungsSprache::deutsch)
+            for (const QString& t : _reihenfolge)
+                if (const QString zweite = zweiteDeutscheAussprache(t); !zweite.isEmpty())
+                    g.aussprachen.emplace_back(t + u"(2)"_s, zweite);
         for (const QString& t : _anzeigeReihenfolge)
             g.anzeige.emplace_back(t, _anzeige.value(t));
         // A single word of a longer name reads as written there, unless it is a name itself.
@@ -315,7 +320,7 @@ Grammatik baueGrammatik(ErkennungsSprache sprache, const GrammatikQuellen& quell
         jsgf += u"<eins> = "_s + alternativen(eins) + u";\n"_s;
         jsgf += u"<betrag> = "_s + alternativen(betrag) + u";\n"_s;
         jsgf += u"<einheit> = "_s + alternativen(einheiten) + u";\n"_s;
-        eintrag = u"[<zaehl> mal] [<betrag> <einheit> | <eins> <einheit> | <zaehl> | <einheit>] <name>"_s;
+        eintrag = u"[<zaehl> mal] [<betrag> <einheit> | <eins> <einheit> | <zaehl>] <name>"_s;
     } else if (!namen.isEmpty()) {
         eintrag = u"<name>"_s;
     }
