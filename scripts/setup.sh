@@ -4,7 +4,10 @@
 # desktop-file-utils and libxml2-utils check the installed desktop files, dpkg-dev's dpkg-shlibdeps
 # finds the Debian package's dependencies; qt6-translations-l10n holds the toolkit's own texts;
 # LibreOffice Calc is the outside reader and writer of the list CSV file in the integration tests;
-# poppler-utils reads the printed list's PDF back in the tests.)
+# poppler-utils reads the printed list's PDF back in the tests;
+# PocketSphinx and its US English model are the offline speech recogniser, espeak-ng and sox speak
+# its test phrases; Qt Multimedia reads the microphone, and the dictation test plays into a private
+# PulseAudio server.)
 # Usage: scripts/setup.sh [build-dir]   (run as root, or with sudo available)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,6 +24,8 @@ packages=(
   qt6-translations-l10n appstream desktop-file-utils libxml2-utils dpkg-dev
   clang-14 libclang-rt-14-dev llvm-14
   libreoffice-calc-nogui poppler-utils
+  pocketsphinx-en-us libpocketsphinx-dev espeak-ng sox
+  qt6-multimedia-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -2,14 +2,17 @@
 #include "core/platform/credential_store.h"
 #include "core/platform/dbus_laufende_instanz.h"
 #include "core/platform/dbus_wake_lock.h"
+#include "core/platform/sprache/offline_spracherkennung.h"
 #include "core/state/dauer_schreiber.h"
 #include "core/state/update_check.h"
 #include "core/settings/einstellungen.h"
 #include "core/store/preference_store.h"
+#include "core/state/sprach_quellen.h"
 #include "core/store/speicher_start.h"
 #include "core/text/qt_texte.h"
 #include "core/translate/ml_translator.h"
 
+#include "aufnahme/mikrofon_quelle.h"
 #include "gui/korbly_app.h"
 
 #include <QApplication>
@@ -133,7 +136,19 @@ int main(int argc, char** argv)
     // The toolkit's own dialogs and menus in the interface language, following its changes.
     QtEigeneTexte qtTexte(einstellungen);
 
-    // 4. The application window with the main page.
+    // 4. The offline speech recogniser of the voice text fields: the microphone, in the interface
+    //    language, with the names of the main page's data (read when a dictation starts).
+    KorblyApp* hauptfenster = nullptr;
+    MikrofonQuelle mikrofon;
+    OfflineSpracherkennung spracherkennung(
+        einstellungen, mikrofon,
+        [&hauptfenster](ErkennungsSprache sprache) {
+            return hauptfenster ? grammatikQuellen(hauptfenster->page().state(), sprache) : GrammatikQuellen{};
+        },
+        sphinxBausteine());
+    setzeGemeinsameSpracherkennung(&spracherkennung);
+
+    // 5. The application window with the main page.
     KorblyApp::richteDarstellungEin();
     DBusWakeLock wakeLock;
     KorblyPageOptionen optionen;
@@ -141,6 +156,7 @@ int main(int argc, char** argv)
     optionen.netz = &netz;
     optionen.updateServer = UpdateCheck::standardServer();
     KorblyApp fenster(einstellungen, *store, optionen);
+    hauptfenster = &fenster;
     // List files handed over (on this start's command line, or by a later start over the session bus)
     // are imported one after another, once the window shows and the data has loaded.
     QObject::connect(&fenster, &KorblyApp::dateienErhalten, &fenster, [&fenster](const QStringList& liste) {

@@ -109,7 +109,8 @@ TEST(UiTexteTabelle, NameEntriesAreExactlyTheDefaultCategoriesAndProducts)
                                     "als_pdf_speichern", "ohne_kategorie", "pdf_gespeichert", "pdf_fehlgeschlagen",
                                     "drucken_fehlgeschlagen", "rueckgaengig", "wiederholen", "rueckgaengig_gemacht",
                                     "wiederholt", "nichts_rueckgaengig", "nichts_wiederholen", "verlauf_uebersprungen",
-                                    "alle_erledigt", "alle_artikel_geloescht", "notiz_geloescht", "notizbuch_geloescht"};
+                                    "alle_erledigt", "alle_artikel_geloescht", "notiz_geloescht", "notizbuch_geloescht", "ich_hoere_zu",
+                                    "ich_hoere_zu_text", "mikrofon_fehlt", "audio_server_fehlt", "aufnahme_fehlgeschlagen"};
         for (const QString& schluessel : eigene)
             EXPECT_TRUE(tabelle(sprache).contains(schluessel)) << sprache.toStdString() << " " << schluessel.toStdString();
         EXPECT_EQ(oberflaeche, 291 + eigene.size()) << sprache.toStdString();
@@ -137,9 +138,9 @@ TEST(UiTexteTabelle, EveryLanguageUsesTheGermanPlaceholders)
     // The 27 keys of the description's placeholder table, "daten_unlesbar", the four store
     // messages that name a file, the two texts of the supermarket delete dialog, and the five messages
     // of the category pages that name a category or count articles or translations, the exchange's
-    // failed export and category import question, the saved or failed PDF, and the undo's count of
-    // skipped entries.
-    EXPECT_EQ(mitPlatzhaltern, 44);
+    // failed export and category import question, the saved or failed PDF, the undo's count of
+    // skipped entries, and the listening line with the words heard.
+    EXPECT_EQ(mitPlatzhaltern, 45);
 }
 
 // A text equal to the German one (ignoring case) is German left over, unless the word is also that

@@ -1,6 +1,9 @@
 // The voice text field on the offscreen platform: text typed into the real input, dictation from a
 // scripted recogniser, the microphone button clicked, and what the field then shows and reports.
 #include "core/platform/spracherkennung.h"
+#include "core/text/ui_texte.h"
+#include "core/text/ui_uebersetzer.h"
+#include "gui/hauptseite/nachrichten_leiste.h"
 #include "gui/widgets/sprach_text_feld.h"
 #include "support/skript_spracherkennung.h"
 
@@ -8,6 +11,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -461,6 +465,84 @@ TEST_F(SprachTextFeldTest, SprachTextFeldDiktatErkennerEndetVonSelbst)
     EXPECT_EQ(erkennung.starts, 2);
     EXPECT_EQ(erkennung.stopps, 0);
     EXPECT_TRUE(erkennung.hoertZu());
+}
+
+TEST_F(SprachTextFeldTest, SprachTextFeldDiktatZeigtWasGehoertWird)
+{
+    UiUebersetzer::setUiTranslator([](const QString& key) { return UiTexte::translate(key, QStringLiteral("de")); });
+    baue("app");
+    tippe("Brot");
+    QLabel* zeile = feld->zuhoerenZeile();
+    ASSERT_NE(zeile, nullptr);
+    EXPECT_EQ(zeile->objectName(), "sprach_text_feld_zuhoeren");
+    EXPECT_FALSE(zeile->isVisible());
+
+    klickeMikrofon();
+    EXPECT_TRUE(zeile->isVisible());
+    EXPECT_EQ(zeile->text(), "Ich höre zu…");
+    // What is heard so far shows under the field as it comes; the text (where the command words
+    // are looked for) stays as it was.
+    for (const QString zwischen : {"zwei", "zwei mal", "zwei mal Milch"}) {
+        ASSERT_TRUE(erkennung.liefere(zwischen, false));
+        EXPECT_EQ(zeile->text(), "Ich höre zu: " + zwischen);
+        EXPECT_EQ(zeile->accessibleName(), zeile->text());
+        EXPECT_EQ(feld->text(), "Brot");
+    }
+    const QString ordner = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(ordner);
+    EXPECT_TRUE(fenster->grab().save(ordner + "/sprach_text_feld_zuhoeren.png"));
+    ASSERT_TRUE(erkennung.liefere("zwei mal Milch", true));
+    EXPECT_EQ(feld->text(), "Brot zwei mal Milch");
+    EXPECT_FALSE(zeile->isVisible());
+
+    // The next dictation starts with an empty line.
+    erkennung.beendeZuhoeren();
+    klickeMikrofon();
+    EXPECT_EQ(zeile->text(), "Ich höre zu…");
+    // Stopping hides it.
+    klickeMikrofon();
+    EXPECT_FALSE(zeile->isVisible());
+    UiUebersetzer::setUiTranslator({});
+}
+
+TEST_F(SprachTextFeldTest, SprachTextFeldDiktatFehlerInDerNachrichtenLeiste)
+{
+    // The page's message bar is a child of one of the field's ancestors.
+    const auto leiste = [this] { return fenster->findChild<NachrichtenLeiste*>(); };
+    {
+        SCOPED_TRACE("the recogniser is not available and says why");
+        erkennung.verfuegbar = false;
+        erkennung.fehlermeldung = "Kein Mikrofon gefunden.";
+        baue("tastatur");
+        auto* bar = new NachrichtenLeiste(fenster.get());
+        feld->setSpracheingabeModus("app"); // asks the recogniser
+        ASSERT_TRUE(warteBis([&] { return bar->isVisible(); }));
+        EXPECT_EQ(bar->text(), "Kein Mikrofon gefunden.");
+        EXPECT_FALSE(feld->mikrofonKnopf()->isVisible());
+        EXPECT_TRUE(erkennung.fehlermeldung.isEmpty());
+    }
+    {
+        SCOPED_TRACE("the dictation ends on a failing recording");
+        erkennung.verfuegbar = true;
+        baue("app");
+        auto* bar = new NachrichtenLeiste(fenster.get());
+        klickeMikrofon();
+        ASSERT_TRUE(feld->hoertZu());
+        erkennung.fehlermeldung = "Die Aufnahme vom Mikrofon ist fehlgeschlagen.";
+        erkennung.beendeZuhoeren();
+        EXPECT_FALSE(feld->hoertZu());
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->text(), "Die Aufnahme vom Mikrofon ist fehlgeschlagen.");
+        EXPECT_EQ(bar->accessibleName(), bar->text());
+    }
+    {
+        SCOPED_TRACE("an end without failure tells nothing");
+        baue("app");
+        new NachrichtenLeiste(fenster.get());
+        klickeMikrofon();
+        erkennung.beendeZuhoeren();
+        EXPECT_FALSE(leiste()->isVisible());
+    }
 }
 
 TEST_F(SprachTextFeldTest, SprachTextFeldDiktatMitBefehlswort)

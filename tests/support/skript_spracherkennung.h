@@ -51,6 +51,11 @@ public:
         co_return;
     }
 
+    // What nimmFehlermeldung answers next (once).
+    QString fehlermeldung;
+
+    QString nimmFehlermeldung() override { return std::exchange(fehlermeldung, {}); }
+
     // Whether a dictation runs.
     bool hoertZu() const { return _hoertZu; }
 

@@ -42,6 +42,12 @@ public:
 
     // Stops the running dictation (its end is reported as above); nothing happens when none runs.
     virtual QCoro::Task<> zuhoerenStoppen() = 0;
+
+    // What the person should be told about the last failure (no microphone found, the audio server
+    // not running, the recording failed), in the interface language. Taken once: the next call
+    // answers an empty text until something fails again. Empty when there is nothing to tell (also
+    // when recognition is simply not offered, e.g. for a language without a model).
+    virtual QString nimmFehlermeldung() { return {}; }
 };
 
 // For systems without a speech recogniser: never available, so the fields work by keyboard alone.

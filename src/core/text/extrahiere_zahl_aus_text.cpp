@@ -638,6 +638,18 @@ const ZahlwortTabelle& zahlwortTabelle()
     return t;
 }
 
+const QStringList& zaehlwoerter()
+{
+    return listeW();
+}
+
+QStringList einheitWoerterListe()
+{
+    QStringList w = einheitWoerter().keys();
+    w.sort();
+    return w;
+}
+
 QHash<QString, double>& benutzerDefinierteZahlen()
 {
     static QHash<QString, double> zahlen;

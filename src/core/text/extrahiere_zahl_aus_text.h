@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,5 +41,13 @@ qint64 _parseGermanSimple(const QString& text, const ZahlwortTabelle& table);
 // Number words defined by the user, looked up first by parseGermanNumber. Empty at the start and
 // shared by the whole process.
 QHash<QString, double>& benutzerDefinierteZahlen();
+
+// The count words the reading takes at the head of a line ("ein", "zwei", …, "tausend"), lower case,
+// each with and without umlauts written out.
+const QStringList& zaehlwoerter();
+
+// The unit words the reading knows after a count or an amount ("gramm", "packung", …), lower case,
+// without the abbreviations ("g", "kg", "l", "ml").
+QStringList einheitWoerterListe();
 
 } // namespace korbly

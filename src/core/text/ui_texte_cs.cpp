@@ -483,6 +483,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleCs()
          "Některá uložená data nebylo možné přečíst. Čitelné záznamy byly načteny; původní text je zálohován "
          "pod: {keys}"},
         {"noch_nicht_verfuegbar", "Zatím není k dispozici"},
+        {"ich_hoere_zu", "Poslouchám…"},
+        {"ich_hoere_zu_text", "Poslouchám: {text}"},
+        {"mikrofon_fehlt", "Nebyl nalezen žádný mikrofon. Hlasové zadávání není k dispozici."},
+        {"audio_server_fehlt", "Zvukový server neběží. Hlasové zadávání není k dispozici."},
+        {"aufnahme_fehlgeschlagen", "Nahrávání z mikrofonu se nezdařilo."},
         {"gesamt_prefix", "Celkem: "},
         {"foto_nicht_gespeichert", "Fotografii se nepodařilo uložit"},
         {"liste_nicht_geschrieben", "Seznam položek se nepodařilo zapsat"},

@@ -486,6 +486,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleDe()
          "Einige gespeicherte Daten waren unlesbar. Die lesbaren Einträge wurden geladen; der Originaltext "
          "ist gesichert unter: {keys}"},
         {"noch_nicht_verfuegbar", "Noch nicht verfügbar"},
+        {"ich_hoere_zu", "Ich höre zu…"},
+        {"ich_hoere_zu_text", "Ich höre zu: {text}"},
+        {"mikrofon_fehlt", "Kein Mikrofon gefunden. Die Spracheingabe ist nicht verfügbar."},
+        {"audio_server_fehlt", "Der Audio-Server läuft nicht. Die Spracheingabe ist nicht verfügbar."},
+        {"aufnahme_fehlgeschlagen", "Die Aufnahme vom Mikrofon ist fehlgeschlagen."},
         {"gesamt_prefix", "Gesamt: "},
         {"foto_nicht_gespeichert", "Das Foto konnte nicht gespeichert werden"},
         {"liste_nicht_geschrieben", "Die Artikelliste konnte nicht geschrieben werden"},

@@ -484,6 +484,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleEn()
          "Some saved data could not be read. The readable entries were loaded; the original text is kept "
          "under: {keys}"},
         {"noch_nicht_verfuegbar", "Not available yet"},
+        {"ich_hoere_zu", "Listening…"},
+        {"ich_hoere_zu_text", "Listening: {text}"},
+        {"mikrofon_fehlt", "No microphone found. Voice input is not available."},
+        {"audio_server_fehlt", "The audio server is not running. Voice input is not available."},
+        {"aufnahme_fehlgeschlagen", "Recording from the microphone failed."},
         {"gesamt_prefix", "Total: "},
         {"foto_nicht_gespeichert", "The photo could not be saved"},
         {"liste_nicht_geschrieben", "The item list could not be written"},

@@ -485,6 +485,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabelleNl()
          "Sommige opgeslagen gegevens waren onleesbaar. De leesbare items zijn geladen; de oorspronkelijke "
          "tekst is bewaard onder: {keys}"},
         {"noch_nicht_verfuegbar", "Nog niet beschikbaar"},
+        {"ich_hoere_zu", "Ik luister…"},
+        {"ich_hoere_zu_text", "Ik luister: {text}"},
+        {"mikrofon_fehlt", "Geen microfoon gevonden. Spraakinvoer is niet beschikbaar."},
+        {"audio_server_fehlt", "De audioserver draait niet. Spraakinvoer is niet beschikbaar."},
+        {"aufnahme_fehlgeschlagen", "Opnemen via de microfoon is mislukt."},
         {"gesamt_prefix", "Totaal: "},
         {"foto_nicht_gespeichert", "De foto kon niet worden opgeslagen"},
         {"liste_nicht_geschrieben", "De artikellijst kon niet worden geschreven"},

@@ -486,6 +486,11 @@ std::span<const UiTexte::Eintrag> UiTexte::tabellePl()
          "Niektórych zapisanych danych nie udało się odczytać. Wczytano czytelne wpisy; oryginalny tekst "
          "zachowano pod: {keys}"},
         {"noch_nicht_verfuegbar", "Jeszcze niedostępne"},
+        {"ich_hoere_zu", "Słucham…"},
+        {"ich_hoere_zu_text", "Słucham: {text}"},
+        {"mikrofon_fehlt", "Nie znaleziono mikrofonu. Wprowadzanie głosowe jest niedostępne."},
+        {"audio_server_fehlt", "Serwer dźwięku nie działa. Wprowadzanie głosowe jest niedostępne."},
+        {"aufnahme_fehlgeschlagen", "Nagrywanie z mikrofonu nie powiodło się."},
         {"gesamt_prefix", "Razem: "},
         {"foto_nicht_gespeichert", "Nie udało się zapisać zdjęcia"},
         {"liste_nicht_geschrieben", "Nie udało się zapisać listy artykułów"},

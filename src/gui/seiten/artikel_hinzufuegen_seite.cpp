@@ -55,9 +55,14 @@ ArtikelHinzufuegenSeite::ArtikelHinzufuegenSeite(AppEinstellungen& einstellungen
                                                 return NamensVorschlaege(kategorien, verlauf);
                                             });
     connect(_vorschlaege, &NamensVorschlagPopup::gewaehlt, this, &ArtikelHinzufuegenSeite::vorschlagUebernehmen);
-    // Enter in the German name adds, as the check button does (unless it took a suggestion).
+    // Enter in the German name adds, as the check button does (unless it took a suggestion); so does an
+    // add command word said or typed at the end of it («zwei mal Milch okay»), once the word has left the name.
     connect(_formular->nameFeld()->eingabe(), &QLineEdit::returnPressed, this, [this] {
         if (_hinzufuegen->isEnabled())
+            _speichern();
+    });
+    _formular->nameFeld()->setOnBefehl([this](const QString& befehl) {
+        if (befehl == u"hinzufuegen" && _hinzufuegen->isEnabled())
             _speichern();
     });
     zeichneHinzufuegen();

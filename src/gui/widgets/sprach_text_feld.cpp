@@ -1,5 +1,7 @@
 #include "gui/widgets/sprach_text_feld.h"
 
+#include "core/platform/notifier.h"
+#include "core/text/ui_uebersetzer.h"
 #include "gui/material_icons.h"
 
 #include <QHBoxLayout>
@@ -61,6 +63,18 @@ QStringList woerterVon(const QString& text)
 const QString textSpracheingabe = QStringLiteral("Spracheingabe");
 const QString textStop = QStringLiteral("Stop");
 
+// The message bar of the page a widget is on: the first widget among its ancestors' children that
+// shows messages. Null when there is none (a field shown on its own).
+Notifier* nachrichtenLeisteVon(const QWidget* widget)
+{
+    for (const QWidget* vorfahr = widget->parentWidget(); vorfahr; vorfahr = vorfahr->parentWidget()) {
+        for (QObject* kind : vorfahr->children())
+            if (auto* leiste = dynamic_cast<Notifier*>(kind))
+                return leiste;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SprachTextFeld::SprachTextFeld(SprachTextFeldOptionen optionen, QWidget* parent)
@@ -91,11 +105,19 @@ SprachTextFeld::SprachTextFeld(SprachTextFeldOptionen optionen, QWidget* parent)
     zeile->addWidget(_eingabe, 1);
     zeile->addWidget(_mikrofon);
 
+    _zuhoeren = new QLabel(this);
+    _zuhoeren->setObjectName(QStringLiteral("sprach_text_feld_zuhoeren"));
+    _zuhoeren->setTextFormat(Qt::PlainText);
+    _zuhoeren->setWordWrap(true);
+    _zuhoeren->setStyleSheet(QStringLiteral("color: #C62828; font-style: italic;"));
+    _zuhoeren->hide();
+
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(2);
     spalte->addWidget(_label);
     spalte->addLayout(zeile);
+    spalte->addWidget(_zuhoeren);
 
     _befehlTimer.setSingleShot(true);
     _befehlTimer.setTimerType(Qt::PreciseTimer);
@@ -245,6 +267,27 @@ void SprachTextFeld::_zeichneMikrofon()
     _mikrofon->setToolTip(text);
     _mikrofon->setAccessibleName(text);
     _mikrofon->setVisible(mikrofonAngeboten());
+    if (!_hoertZu)
+        _zeigeZwischenergebnis({}); // the next dictation starts with an empty line
+    _zuhoeren->setVisible(_hoertZu);
+}
+
+void SprachTextFeld::_zeigeZwischenergebnis(const QString& woerter)
+{
+    const QString text = woerter.isEmpty()
+                             ? UiUebersetzer::translate(QStringLiteral("ich_hoere_zu"))
+                             : UiUebersetzer::translate(QStringLiteral("ich_hoere_zu_text")).replace(QStringLiteral("{text}"), woerter);
+    _zuhoeren->setText(text);
+    _zuhoeren->setAccessibleName(text);
+}
+
+void SprachTextFeld::_zeigeFehlermeldung()
+{
+    const QString meldung = _spracherkennung.nimmFehlermeldung();
+    if (meldung.isEmpty())
+        return;
+    if (Notifier* leiste = nachrichtenLeisteVon(this))
+        leiste->zeigeNachricht(meldung);
 }
 
 QCoro::Task<> SprachTextFeld::_initSpeech()
@@ -261,6 +304,8 @@ QCoro::Task<> SprachTextFeld::_initSpeech()
         co_return;
     _spracheVerfuegbar = verfuegbar;
     _zeichneMikrofon();
+    if (!verfuegbar)
+        _zeigeFehlermeldung();
 }
 
 QCoro::Task<> SprachTextFeld::_toggleListening()
@@ -305,8 +350,13 @@ QCoro::Task<> SprachTextFeld::_toggleListening()
 
 void SprachTextFeld::_onSpeechResult(const SpracherkennungsErgebnis& result)
 {
-    if (!result.istFinal)
+    if (!result.istFinal) {
+        // Shown under the field only: the text itself (and with it the command words) changes
+        // with the final result.
+        if (_hoertZu)
+            _zeigeZwischenergebnis(result.woerter.trimmed());
         return;
+    }
     const QString w = result.woerter.trimmed();
     // A final result without words changes nothing: the field keeps listening (the button stays red)
     // until the next press or until the recogniser ends listening.
@@ -334,6 +384,7 @@ void SprachTextFeld::_onListeningEnded()
     // The recogniser stopped on its own (silence, its limits, an error): the button turns back.
     _hoertZu = false;
     _zeichneMikrofon();
+    _zeigeFehlermeldung();
 }
 
 void SprachTextFeld::_onTextChanged()

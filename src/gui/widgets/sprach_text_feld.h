@@ -76,6 +76,10 @@ public:
 
     // The microphone button (object name "sprach_text_feld_mikrofon"); hidden unless offered.
     QToolButton* mikrofonKnopf() const { return _mikrofon; }
+    // The line under the field while a dictation runs (object name "sprach_text_feld_zuhoeren"):
+    // "Ich höre zu…", then what the recogniser has heard so far. The field's text changes only with
+    // the final result.
+    QLabel* zuhoerenZeile() const { return _zuhoeren; }
 
     QString label() const { return _optionen.label; }
     void setLabel(const QString& label);
@@ -116,6 +120,10 @@ private:
     QCoro::Task<> _toggleListening();
     void _onSpeechResult(const SpracherkennungsErgebnis& result);
     void _onListeningEnded();
+    // Shows what the recogniser has to tell about a failure in the page's message bar.
+    void _zeigeFehlermeldung();
+    // The listening line with the words heard so far (none: only "Ich höre zu…").
+    void _zeigeZwischenergebnis(const QString& woerter);
     void _onTextChanged();
     void _processCommand(const QString& word, const QStringList& words);
     void _resetCommandState();
@@ -138,6 +146,7 @@ private:
     QLabel* _label = nullptr;
     QLineEdit* _eingabe = nullptr;
     QToolButton* _mikrofon = nullptr;
+    QLabel* _zuhoeren = nullptr;
 };
 
 } // namespace korbly

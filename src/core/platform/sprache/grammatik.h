@@ -24,4 +24,8 @@ Grammatik baueGrammatik(ErkennungsSprache sprache, const GrammatikQuellen& quell
 // The English-model phones of one German word by the letter-to-sound rules (and the exceptions).
 QString deutscheAussprache(const QString& wort);
 
+// A second pronunciation of the German grammar token `token` beside the one by the rules, for short
+// names that are otherwise heard as other words; empty for most words.
+QString zweiteDeutscheAussprache(const QString& token);
+
 } // namespace korbly

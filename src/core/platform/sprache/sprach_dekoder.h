@@ -22,7 +22,14 @@ struct Grammatik
     ErkennungsSprache sprache = ErkennungsSprache::deutsch;
     QString jsgf;
     std::vector<std::pair<QString, QString>> aussprachen; // word (lower case) -> phones
+    // How recognised words read in a text field: a word or a run of words of the grammar
+    // (space-separated, e.g. "obst und gemuese") -> the text as the data spells it ("Obst & Gemüse").
+    std::vector<std::pair<QString, QString>> anzeige;
 };
+
+// The text a recognised word sequence gives in a text field: the longest runs of words found in
+// `grammatik.anzeige` are replaced by their text, other words stay as they are.
+QString anzeigeText(const Grammatik& grammatik, const QString& woerter);
 
 // One utterance decoder fed with 16 kHz mono signed 16-bit little-endian samples. Not thread-safe;
 // used from one thread at a time. No call raises.
@@ -41,7 +48,7 @@ public:
     // Feeds samples of the running utterance.
     virtual void verarbeite(std::span<const std::int16_t> proben) = 0;
 
-    // The best hypothesis so far (words separated by single spaces, as the grammar spells them);
+    // The best hypothesis so far as a text field receives it (anzeigeText: "zwei mal Milch");
     // empty when nothing was recognised yet.
     virtual QString zwischenergebnis() = 0;
 
@@ -49,7 +56,8 @@ public:
     // the decoder's voice activity detection waits for (true while someone is speaking).
     virtual bool sprichtGerade() const = 0;
 
-    // Ends the utterance and answers the final hypothesis (empty when nothing was recognised).
+    // Ends the utterance and answers the final hypothesis as a text field receives it (empty when
+    // nothing was recognised).
     virtual QString beende() = 0;
 };
 
