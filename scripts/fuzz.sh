@@ -43,6 +43,11 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 command -v llvm-symbolizer-14 >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-14)"
 
+# The targets' private homes (the stores they write) go to memory when it can be had: a store's
+# every commit waits for the disk otherwise, which made the store targets a third as fast.
+ziel_tmp="${TMPDIR:-/tmp}"
+[ -d /dev/shm ] && [ -w /dev/shm ] && ziel_tmp=/dev/shm
+
 fehler=0
 while IFS=$'\t' read -r name binary corpus dict; do
   [ -n "$name" ] || continue
@@ -56,8 +61,8 @@ while IFS=$'\t' read -r name binary corpus dict; do
   if [ -n "$laeufe" ]; then optionen+=("-runs=$laeufe"); else optionen+=("-max_total_time=$sekunden"); fi
   log="$korpus/$name.log"
   # The committed inputs once each (a regression run), then the fuzzing itself.
-  if ! nice "$binary" -runs=0 "${optionen[@]:0:4}" "$corpus" >"$log" 2>&1 \
-     || ! nice "$binary" "${optionen[@]}" "$korpus/$name" "$corpus" >>"$log" 2>&1; then
+  if ! TMPDIR="$ziel_tmp" nice "$binary" -runs=0 "${optionen[@]:0:4}" "$corpus" >"$log" 2>&1 \
+     || ! TMPDIR="$ziel_tmp" nice "$binary" "${optionen[@]}" "$korpus/$name" "$corpus" >>"$log" 2>&1; then
     echo "fuzz.sh: $name FAILED (log: $log, inputs: $funde/$name/)" >&2
     grep -E '^(=== korbly fuzz|==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$log" | head -5 >&2 || true
     [ -n "$temp" ] && cp "$log" "$funde/$name/" 
