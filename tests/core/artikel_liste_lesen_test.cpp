@@ -168,6 +168,8 @@ TEST(ArtikelListeLesen, FastPathTakesOnlyTheWritersOwnTextAndAgreesWithTheGenera
             a.istErledigt = i % 3 == 0;
             if (i % 4 == 1)
                 a.nameTranslations = QMap<QString, QString>{{"pl", name + "x"}, {"en", QStringLiteral("Milk")}};
+            else if (i % 4 == 3)
+                a.nameTranslations = QMap<QString, QString>{}; // written as {}
             if (i % 5)
                 a.einheit = static_cast<Mengeneinheit>(i % 14);
             if (i % 2)
@@ -208,7 +210,7 @@ TEST(ArtikelListeLesen, FastPathTakesOnlyTheWritersOwnTextAndAgreesWithTheGenera
         QByteArray(eins).replace("\"istErledigt\":false", "\"istErledigt\":0"),
         QByteArray(eins).replace("\"id\":\"id-1\",\"name\":\"Milch\"", "\"name\":\"Milch\",\"id\":\"id-1\""),
         QByteArray(eins).replace("\"nameTranslations\":{", "\"nameTranslations\":{\"pl\":\"a\",\"pl\":\"b\","),
-        QByteArray(eins).replace(R"("nameTranslations":{"en":"Milk","pl":"Milchx"})", R"("nameTranslations":{})"),
+        QByteArray(eins).replace(R"("nameTranslations":{"en":"Milk","pl":"Milchx"})", R"("nameTranslations":{ })"),
         QByteArray(eins).replace("\"einheit\":1", "\"einheit\":14"),
         QByteArray(eins).replace("\"menge\":0.0", "\"menge\":1e400"),
         QByteArray(eins).replace("\"fotoPath\":", "\"extra\":1,\"fotoPath\":"),

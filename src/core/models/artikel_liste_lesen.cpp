@@ -652,9 +652,13 @@ private:
             out.reset();
             return true;
         }
-        if (!zeichen('{') || _p >= _ende || *_p == '}')
+        if (!zeichen('{'))
             return false;
         QMap<QString, QString> karte;
+        if (zeichen('}')) { // the writer writes an empty map as {}
+            out = std::move(karte);
+            return true;
+        }
         int anzahl = 0;
         do {
             QString key, wert;
