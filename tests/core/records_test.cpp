@@ -8,6 +8,7 @@
 #include "core/models/notizbuch.h"
 #include "core/models/standard_daten.h"
 #include "core/models/supermarkt.h"
+#include "core/models/zeilen_menge.h"
 
 #include <gtest/gtest.h>
 
@@ -523,6 +524,47 @@ TEST(ArtikelTexte, PreisString)
         RavivavIvez a;
         a.preis = preis;
         EXPECT_EQ(a.preisString(), QString::fromUtf8(erwartet)) << preis.value_or(-99);
+    }
+}
+
+// What an open row (and the printed list) shows of count, amount and unit: the amount with its
+// unit wins, a unit alone is shown without a number, and the price never mixes in.
+TEST(ArtikelTexte, ZeilenMengeShowsTheAmountElseTheUnitAlone)
+{
+    struct Fall
+    {
+        const char* was;
+        qint64 anzahl;
+        std::optional<double> menge;
+        std::optional<Mengeneinheit> einheit;
+        std::optional<double> preis;
+        const char* titel;
+        const char* menge_;
+    };
+    using E = Mengeneinheit;
+    const Fall faelle[] = {
+        {"no amount, no unit", 1, std::nullopt, std::nullopt, std::nullopt, "1 x Milch", ""},
+        {"amount without unit", 1, 2.5, std::nullopt, std::nullopt, "1 x Milch", "2.5"},
+        {"amount 0 without unit", 1, 0.0, std::nullopt, std::nullopt, "1 x Milch", "1.0"},
+        {"amount with unit", 1, 1.5, E::kilogramm, std::nullopt, "1 x Milch", "1.50 kg"},
+        {"whole-number unit", 1, 250.0, E::gramm, std::nullopt, "1 x Milch", "250 g"},
+        {"unit without amount", 1, std::nullopt, E::liter, std::nullopt, "1 x Milch", "L"},
+        {"count above one, no amount", 3, std::nullopt, std::nullopt, std::nullopt, "3 x Milch", ""},
+        {"count above one with amount and unit", 12, 0.5, E::liter, std::nullopt, "12 x Milch", "0.5 L"},
+        {"price only", 2, std::nullopt, std::nullopt, 1.99, "2 x Milch", ""},
+        {"price beside a unit", 1, std::nullopt, E::packung, 3.0, "1 x Milch", "Pkg"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        RavivavIvez a;
+        a.name = QStringLiteral("milk");
+        a.anzahl = fall.anzahl;
+        a.menge = fall.menge;
+        a.einheit = fall.einheit;
+        a.preis = fall.preis;
+        const ZeilenMenge m = zeilenMenge(a, QStringLiteral("Milch"));
+        EXPECT_EQ(m.titel, QString::fromUtf8(fall.titel));
+        EXPECT_EQ(m.menge, QString::fromUtf8(fall.menge_));
     }
 }
 

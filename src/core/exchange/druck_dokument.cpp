@@ -1,5 +1,6 @@
 #include "core/exchange/druck_dokument.h"
 
+#include "core/models/zeilen_menge.h"
 #include "core/text/ui_uebersetzer.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -36,13 +37,10 @@ QStringList details(const DruckZeile& zeile)
 
 DruckZeile druckZeile(const RavivavIvez& artikel)
 {
+    const ZeilenMenge m = zeilenMenge(artikel, UiUebersetzer::translateArticle(artikel.name, artikel.nameTranslations));
     DruckZeile z;
-    z.titel = QString::number(artikel.anzahl) + QStringLiteral(" x ")
-              + UiUebersetzer::translateArticle(artikel.name, artikel.nameTranslations);
-    if (artikel.menge)
-        z.menge = artikel.mengeString();
-    else if (artikel.einheit)
-        z.menge = artikel.einheitString();
+    z.titel = m.titel;
+    z.menge = m.menge;
     if (artikel.preis && *artikel.preis != 0)
         z.preis = artikel.preisString();
     if (artikel.bemerkung)

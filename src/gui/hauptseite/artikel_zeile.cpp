@@ -2,6 +2,7 @@
 #include "gui/hauptseite/zeilen_masse.h"
 
 #include "core/models/farbe.h"
+#include "core/models/zeilen_menge.h"
 #include "core/text/ui_uebersetzer.h"
 #include "gui/material_icons.h"
 
@@ -99,14 +100,11 @@ ArtikelZeile baueArtikelZeile(
     z.aufgeklappt = aufgeklappt;
 
     const QString name = UiUebersetzer::translateArticle(artikel.name, artikel.nameTranslations);
-    const QString anzahl = QString::number(artikel.anzahl);
-    const QString anzahlName = anzahl + QStringLiteral(" x ") + name;
+    const ZeilenMenge menge = zeilenMenge(artikel, name);
     if (art == ZeilenArt::offen) {
-        z.titel = anzahlName;
-        if (artikel.menge)
-            z.details << artikel.mengeString();
-        else if (artikel.einheit)
-            z.details << artikel.einheitString();
+        z.titel = menge.titel;
+        if (!menge.menge.isEmpty())
+            z.details << menge.menge;
         if (artikel.preis && *artikel.preis != 0)
             z.details << artikel.preisString();
     } else {
@@ -120,7 +118,7 @@ ArtikelZeile baueArtikelZeile(
             z.details << teile.join(QStringLiteral(" | "));
         if (artikel.einheit && !artikel.menge)
             z.details << artikel.einheitString();
-        z.endText = anzahl + QLatin1Char('x');
+        z.endText = QString::number(artikel.anzahl) + QLatin1Char('x');
     }
     if (artikel.bemerkung && !artikel.bemerkung->isEmpty())
         z.details << *artikel.bemerkung;
@@ -128,7 +126,7 @@ ArtikelZeile baueArtikelZeile(
     if (artikel.farbe && !artikel.farbe->isEmpty())
         z.farbe = QColor::fromRgba(_hexToColorSafe(*artikel.farbe));
 
-    QStringList gesprochen {anzahlName};
+    QStringList gesprochen {menge.titel};
     gesprochen << z.details << zustandsText(art == ZeilenArt::erledigt);
     z.zugaenglich = gesprochen.join(QStringLiteral(", "));
 

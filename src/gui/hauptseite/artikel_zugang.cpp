@@ -2,17 +2,14 @@
 
 #include "core/text/ui_uebersetzer.h"
 #include "gui/hauptseite/artikel_liste.h"
+#include "gui/widgets/listen_zugang.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QMap>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
-
-#include <memory>
 
 namespace korbly {
 
@@ -64,26 +61,6 @@ QString teilName(ZeilenBereich b, const ArtikelZeile& z)
     }
 }
 
-// A rectangle of the list's viewport on the screen.
-QRect aufDemSchirm(const ArtikelListe* liste, const QRect& r)
-{
-    if (r.isEmpty())
-        return {};
-    return {liste->viewport()->mapToGlobal(r.topLeft()), r.size()};
-}
-
-// What a row and its controls share: not shown at all while their list is hidden (a folded block,
-// closed done rows), off screen while the page is scrolled away from them.
-QAccessible::State grundZustand(const ArtikelListe* liste, const QRect& r)
-{
-    QAccessible::State s;
-    if (!liste->isVisible())
-        s.invisible = true;
-    else if (!liste->viewport()->visibleRegion().intersects(r))
-        s.offscreen = true;
-    return s;
-}
-
 class ListenZugang;
 
 // One control of a row.
@@ -124,7 +101,7 @@ public:
         }
     }
     void setText(QAccessible::Text, const QString&) override { }
-    QRect rect() const override { return _liste ? aufDemSchirm(_liste, rechteck()) : QRect(); }
+    QRect rect() const override { return _liste ? zugangAufDemSchirm(_liste, rechteck()) : QRect(); }
     QAccessible::Role role() const override { return rolle(_bereich); }
 
     QAccessible::State state() const override
@@ -134,7 +111,7 @@ public:
             s.invisible = true;
             return s;
         }
-        QAccessible::State s = grundZustand(_liste, rechteck());
+        QAccessible::State s = zugangGrundZustand(_liste, rechteck());
         if (istBox(_bereich)) {
             s.checkable = true;
             // Checked exactly when the box is painted ticked.
@@ -195,7 +172,6 @@ public:
     }
 
     const QPersistentModelIndex& index() const { return _index; }
-    const ArtikelListe* liste() const { return _liste; }
 
     // The controls the row shows now, in reading order.
     QList<ZeilenBereich> teile() const
@@ -297,7 +273,7 @@ public:
         }
     }
     void setText(QAccessible::Text, const QString&) override { }
-    QRect rect() const override { return isValid() ? aufDemSchirm(_liste, _liste->visualRect(_index)) : QRect(); }
+    QRect rect() const override { return isValid() ? zugangAufDemSchirm(_liste, _liste->visualRect(_index)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QAccessible::State state() const override
@@ -307,7 +283,7 @@ public:
             s.invisible = true;
             return s;
         }
-        s = grundZustand(_liste, _liste->visualRect(_index));
+        s = zugangGrundZustand(_liste, _liste->visualRect(_index));
         s.focusable = true;
         s.focused = _liste->hasFocus() && _liste->currentIndex() == _index;
         s.expandable = true;
@@ -360,101 +336,39 @@ private:
     mutable QMap<ZeilenBereich, QAccessible::Id> _teile;
 };
 
-// The list of rows: its children are the rows, and none while the list is not shown.
-class ListenZugang final : public QAccessibleWidget
+// The list of rows: its children are the rows, and none while the list is not shown. After rows
+// came, went or moved, the rows still there keep their interface under their new place.
+class ListenZugang final : public ListenZugangBasis
 {
 public:
     explicit ListenZugang(ArtikelListe* liste)
-        : QAccessibleWidget(liste, QAccessible::List)
-        , _wache(std::make_unique<QObject>())
+        : ListenZugangBasis(liste, NachUmbau::mitnehmen)
     {
-        ArtikelModell* m = liste->modell();
-        QObject* w = _wache.get();
-        const auto ordnen = [this] { neuOrdnen(); };
-        QObject::connect(m, &QAbstractItemModel::rowsInserted, w, ordnen);
-        QObject::connect(m, &QAbstractItemModel::rowsRemoved, w, ordnen);
-        QObject::connect(m, &QAbstractItemModel::rowsMoved, w, ordnen);
-        QObject::connect(m, &QAbstractItemModel::layoutChanged, w, ordnen);
-        QObject::connect(m, &QAbstractItemModel::modelReset, w, ordnen);
-        QObject::connect(m, &QAbstractItemModel::dataChanged, w,
+        QObject::connect(liste->modell(), &QAbstractItemModel::dataChanged, wache(),
             [this](const QModelIndex& von, const QModelIndex& bis) { geaendert(von.row(), bis.row()); });
     }
 
-    ~ListenZugang() override
+protected:
+    QAccessibleInterface* neueZeile(const QModelIndex& index) const override
     {
-        _wache.reset();
-        for (QAccessible::Id id : std::as_const(_zeilen))
-            QAccessible::deleteAccessibleInterface(id);
+        return new ZeilenZugang(static_cast<ArtikelListe*>(liste()), index);
     }
-
-    ArtikelListe* liste() const { return static_cast<ArtikelListe*>(widget()); }
-
-    ZeilenZugang* zeile(int row) const
+    QModelIndex zeilenIndex(const QAccessibleInterface* zeile) const override
     {
-        if (row < 0 || row >= liste()->modell()->rowCount())
-            return nullptr;
-        const auto it = _zeilen.constFind(row);
-        if (it != _zeilen.cend())
-            return static_cast<ZeilenZugang*>(QAccessible::accessibleInterface(*it));
-        auto* neu = new ZeilenZugang(liste(), liste()->modell()->index(row));
-        _zeilen.insert(row, QAccessible::registerAccessibleInterface(neu));
-        return neu;
-    }
-
-    int childCount() const override { return liste()->isVisible() ? liste()->modell()->rowCount() : 0; }
-    QAccessibleInterface* child(int i) const override { return i < childCount() ? zeile(i) : nullptr; }
-    int indexOfChild(const QAccessibleInterface* kind) const override
-    {
-        const auto* z = dynamic_cast<const ZeilenZugang*>(kind);
-        if (!z || z->liste() != liste() || !z->index().isValid() || z->index().row() >= childCount())
-            return -1;
-        return z->index().row();
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        if (childCount() == 0)
-            return nullptr;
-        const QPoint punkt = liste()->viewport()->mapFromGlobal(QPoint(x, y));
-        if (!liste()->viewport()->rect().contains(punkt))
-            return nullptr;
-        const QModelIndex index = liste()->indexAt(punkt);
-        return index.isValid() ? zeile(index.row()) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override
-    {
-        if (childCount() == 0 || !liste()->hasFocus() || !liste()->currentIndex().isValid())
-            return nullptr;
-        return zeile(liste()->currentIndex().row());
+        const auto* z = dynamic_cast<const ZeilenZugang*>(zeile);
+        return z ? QModelIndex(z->index()) : QModelIndex();
     }
 
 private:
-    // After rows came, went or moved: the rows still there keep their interface under their new
-    // place, the interfaces of rows that went are deleted.
-    void neuOrdnen()
-    {
-        QHash<int, QAccessible::Id> neu;
-        for (QAccessible::Id id : std::as_const(_zeilen)) {
-            auto* z = static_cast<ZeilenZugang*>(QAccessible::accessibleInterface(id));
-            if (z && z->index().isValid())
-                neu.insert(z->index().row(), id);
-            else
-                QAccessible::deleteAccessibleInterface(id);
-        }
-        _zeilen = neu;
-    }
-
     void geaendert(int von, int bis)
     {
         if (!QAccessible::isActive())
             return;
-        for (auto it = _zeilen.cbegin(); it != _zeilen.cend(); ++it)
+        for (auto it = zeilen().cbegin(); it != zeilen().cend(); ++it)
             if (it.key() >= von && it.key() <= bis)
                 if (auto* z = static_cast<ZeilenZugang*>(QAccessible::accessibleInterface(it.value())))
                     z->aenderungenMelden();
     }
-
-    std::unique_ptr<QObject> _wache; // holds the connections to the model
-    mutable QHash<int, QAccessible::Id> _zeilen;
 };
 
 QAccessibleInterface* TeilZugang::parent() const

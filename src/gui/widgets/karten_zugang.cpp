@@ -1,14 +1,13 @@
 #include "gui/widgets/karten_zugang.h"
+#include "gui/widgets/listen_zugang.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWindow>
 
-#include <memory>
 #include <optional>
 
 namespace korbly {
@@ -41,24 +40,6 @@ QList<KartenTeil> teileVon(const QAbstractItemView* liste, const QModelIndex& in
 {
     const KartenQuelle* q = quelleVon(liste);
     return q && index.isValid() ? q->teile(index) : QList<KartenTeil>();
-}
-
-QRect aufDemSchirm(const QAbstractItemView* liste, const QRect& r)
-{
-    if (r.isEmpty())
-        return {};
-    return {liste->viewport()->mapToGlobal(r.topLeft()), r.size()};
-}
-
-// Not shown at all while the list is hidden, off screen while it is scrolled away from `r`.
-QAccessible::State grundZustand(const QAbstractItemView* liste, const QRect& r)
-{
-    QAccessible::State s;
-    if (!liste->isVisible())
-        s.invisible = true;
-    else if (!liste->viewport()->visibleRegion().intersects(r))
-        s.offscreen = true;
-    return s;
 }
 
 QAccessibleInterface* zeileVon(QAbstractItemView* liste, int row);
@@ -97,7 +78,7 @@ public:
     QRect rect() const override
     {
         const std::optional<KartenTeil> k = teil();
-        return k ? aufDemSchirm(_liste, k->rechteck) : QRect();
+        return k ? zugangAufDemSchirm(_liste, k->rechteck) : QRect();
     }
     QAccessible::Role role() const override
     {
@@ -112,7 +93,7 @@ public:
             s.invisible = true;
             return s;
         }
-        s = grundZustand(_liste, k->rechteck);
+        s = zugangGrundZustand(_liste, k->rechteck);
         s.disabled = !k->aktiv;
         return s;
     }
@@ -216,7 +197,7 @@ public:
         return name.isEmpty() ? _index.data(Qt::DisplayRole).toString() : name;
     }
     void setText(QAccessible::Text, const QString&) override { }
-    QRect rect() const override { return isValid() ? aufDemSchirm(_liste, _liste->visualRect(_index)) : QRect(); }
+    QRect rect() const override { return isValid() ? zugangAufDemSchirm(_liste, _liste->visualRect(_index)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
@@ -225,7 +206,7 @@ public:
             s.invisible = true;
             return s;
         }
-        s = grundZustand(_liste, _liste->visualRect(_index));
+        s = zugangGrundZustand(_liste, _liste->visualRect(_index));
         s.focusable = true;
         s.focused = _liste->hasFocus() && _liste->currentIndex() == _index;
         s.selectable = true;
@@ -254,84 +235,26 @@ private:
     mutable QHash<int, QAccessible::Id> _teile;
 };
 
-// The list of cards: its children are the cards, none while the list is not shown.
-class ListenZugang final : public QAccessibleWidget
+// The list of cards: its children are the cards, none while the list is not shown. When rows come,
+// go or move, the cards' interfaces are made again when asked for.
+class ListenZugang final : public ListenZugangBasis
 {
 public:
     explicit ListenZugang(QAbstractItemView* liste)
-        : QAccessibleWidget(liste, QAccessible::List)
-        , _wache(std::make_unique<QObject>())
+        : ListenZugangBasis(liste, NachUmbau::vergessen)
     {
-        if (QAbstractItemModel* m = liste->model()) {
-            QObject* w = _wache.get();
-            const auto vergessen = [this] { alleVergessen(); };
-            QObject::connect(m, &QAbstractItemModel::rowsInserted, w, vergessen);
-            QObject::connect(m, &QAbstractItemModel::rowsRemoved, w, vergessen);
-            QObject::connect(m, &QAbstractItemModel::rowsMoved, w, vergessen);
-            QObject::connect(m, &QAbstractItemModel::layoutChanged, w, vergessen);
-            QObject::connect(m, &QAbstractItemModel::modelReset, w, vergessen);
-        }
-    }
-    ~ListenZugang() override
-    {
-        _wache.reset();
-        alleVergessen();
     }
 
-    QAbstractItemView* liste() const { return static_cast<QAbstractItemView*>(widget()); }
-
-    QAccessibleInterface* zeile(int row) const
+protected:
+    QAccessibleInterface* neueZeile(const QModelIndex& index) const override
     {
-        if (!liste()->model() || row < 0 || row >= liste()->model()->rowCount())
-            return nullptr;
-        const auto it = _zeilen.constFind(row);
-        if (it != _zeilen.cend())
-            return QAccessible::accessibleInterface(*it);
-        auto* neu = new ZeilenZugang(liste(), liste()->model()->index(row, 0));
-        _zeilen.insert(row, QAccessible::registerAccessibleInterface(neu));
-        return neu;
+        return new ZeilenZugang(liste(), index);
     }
-
-    int childCount() const override
+    QModelIndex zeilenIndex(const QAccessibleInterface* zeile) const override
     {
-        return liste()->isVisible() && liste()->model() ? liste()->model()->rowCount() : 0;
+        const auto* z = dynamic_cast<const ZeilenZugang*>(zeile);
+        return z ? QModelIndex(z->index()) : QModelIndex();
     }
-    QAccessibleInterface* child(int i) const override { return i < childCount() ? zeile(i) : nullptr; }
-    int indexOfChild(const QAccessibleInterface* kind) const override
-    {
-        const auto* z = dynamic_cast<const ZeilenZugang*>(kind);
-        if (!z || !z->index().isValid() || z->index().model() != liste()->model() || z->index().row() >= childCount())
-            return -1;
-        return zeile(z->index().row()) == z ? z->index().row() : -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        if (childCount() == 0)
-            return nullptr;
-        const QPoint punkt = liste()->viewport()->mapFromGlobal(QPoint(x, y));
-        if (!liste()->viewport()->rect().contains(punkt))
-            return nullptr;
-        const QModelIndex index = liste()->indexAt(punkt);
-        return index.isValid() ? zeile(index.row()) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override
-    {
-        if (childCount() == 0 || !liste()->hasFocus() || !liste()->currentIndex().isValid())
-            return nullptr;
-        return zeile(liste()->currentIndex().row());
-    }
-
-private:
-    // The rows came, went, moved or were filled anew: their interfaces are made again when asked for.
-    void alleVergessen()
-    {
-        for (QAccessible::Id id : std::as_const(_zeilen))
-            QAccessible::deleteAccessibleInterface(id);
-        _zeilen.clear();
-    }
-
-    std::unique_ptr<QObject> _wache; // holds the connections to the model
-    mutable QHash<int, QAccessible::Id> _zeilen;
 };
 
 QAccessibleInterface* zeileVon(QAbstractItemView* liste, int row)

@@ -346,6 +346,21 @@ void neuAnpassen(OverlayDialog* d, ScrollBereich* bereich)
     d->anpassen();
 }
 
+// The end of an options dialog: a stretch closes the column, and the card ends in "Abbrechen"
+// (rejects) and the confirming button `bestaetigenName` (accepts, also on Enter).
+void optionenEnde(OverlayDialog* d, QVBoxLayout* spalte, const QString& abbrechenText,
+                  const QString& bestaetigenText, const QString& bestaetigenName)
+{
+    spalte->addStretch(1);
+    QFrame* karte = d->karte();
+    QPushButton* abbrechen = textKnopf(abbrechenText, QStringLiteral("abbrechen"), karte);
+    QPushButton* bestaetigen = gefuellterKnopf(bestaetigenText, bestaetigenName, DialogFarben::primaer, karte);
+    alsBestaetigung(bestaetigen);
+    QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
+    QObject::connect(bestaetigen, &QPushButton::clicked, d, &QDialog::accept);
+    d->karteLayout()->addLayout(knopfZeile({abbrechen, bestaetigen}));
+}
+
 QString dokumente()
 {
     const QString ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -496,7 +511,6 @@ QCoro::Task<std::optional<ListenExportOptionen>> AustauschDialoge::exportOptione
     if (!_parent)
         co_return std::nullopt;
     OverlayDialog* d = neuerDialog(_parent, QStringLiteral("export_optionen_dialog"), t(QStringLiteral("export_optionen")), 460);
-    QFrame* karte = d->karte();
     ScrollBereich* bereich = nullptr;
     QVBoxLayout* l = spalte(d, bereich);
     QWidget* inhalt = bereich->widget();
@@ -564,15 +578,7 @@ QCoro::Task<std::optional<ListenExportOptionen>> AustauschDialoge::exportOptione
                                       t(QStringLiteral("bilder_exportieren_info")), o->bilder);
     QObject::connect(standard, &QCheckBox::toggled, d, [o](bool an) { o->standardProdukte = an; });
     QObject::connect(bilder, &QCheckBox::toggled, d, [o](bool an) { o->bilder = an; });
-    l->addStretch(1);
-
-    QPushButton* abbrechen = textKnopf(t(QStringLiteral("abbrechen")), QStringLiteral("abbrechen"), karte);
-    QPushButton* exportieren = gefuellterKnopf(t(QStringLiteral("exportieren")), QStringLiteral("exportieren"),
-                                               DialogFarben::primaer, karte);
-    alsBestaetigung(exportieren);
-    QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
-    QObject::connect(exportieren, &QPushButton::clicked, d, &QDialog::accept);
-    d->karteLayout()->addLayout(knopfZeile({abbrechen, exportieren}));
+    optionenEnde(d, l, t(QStringLiteral("abbrechen")), t(QStringLiteral("exportieren")), QStringLiteral("exportieren"));
 
     *zeichneAlles = [d, bereich, markt, kategorien] {
         if (markt)
@@ -594,7 +600,6 @@ QCoro::Task<std::optional<ListenImportOptionen>> AustauschDialoge::importOptione
     if (!_parent)
         co_return std::nullopt;
     OverlayDialog* d = neuerDialog(_parent, QStringLiteral("import_optionen_dialog"), t(QStringLiteral("import_optionen")), 460);
-    QFrame* karte = d->karte();
     ScrollBereich* bereich = nullptr;
     QVBoxLayout* l = spalte(d, bereich);
     QWidget* inhalt = bereich->widget();
@@ -725,14 +730,7 @@ QCoro::Task<std::optional<ListenImportOptionen>> AustauschDialoge::importOptione
             zeichne();
         });
     }
-    l->addStretch(1);
-
-    QPushButton* abbrechen = textKnopf(t(QStringLiteral("abbrechen")), QStringLiteral("abbrechen"), karte);
-    QPushButton* weiter = gefuellterKnopf(t(QStringLiteral("weiter")), QStringLiteral("weiter"), DialogFarben::primaer, karte);
-    alsBestaetigung(weiter);
-    QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
-    QObject::connect(weiter, &QPushButton::clicked, d, &QDialog::accept);
-    d->karteLayout()->addLayout(knopfZeile({abbrechen, weiter}));
+    optionenEnde(d, l, t(QStringLiteral("abbrechen")), t(QStringLiteral("weiter")), QStringLiteral("weiter"));
 
     const QStringList eigene = frage.eigeneSupermaerkte;
     *zeichneAlles = [d, bereich, markt, kategorien, zielChips, eigene, o] {
