@@ -1,6 +1,6 @@
 // German letter-to-sound rules that give a German word the phones of the US English acoustic model
 // (ARPAbet without stress marks). German sounds the model lacks take the nearest English phone:
-// the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, [y] UW, the vocalised final "-er" AH.
+// the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, [y] IY, the vocalised final "-er" AH.
 
 #include "core/platform/sprache/grammatik.h"
 
@@ -145,9 +145,10 @@ QStringList regeln(const QString& w)
     while (i < n) {
         const QChar c = w[i];
         const QChar vorher = zeichen(i - 1);
-        // "-ig" at the end: the ich-sound.
+        // "-ig" at the end: the ich-sound, the vowel before it raised towards [i] as the tongue
+        // moves up for the palatal fricative.
         if (an(i, u"ig") && ende(i + 2) && i > ersterVokal) {
-            p << u"IH"_s << u"SH"_s;
+            p << u"IY"_s << u"SH"_s;
             i += 2;
             continue;
         }
@@ -198,7 +199,8 @@ QStringList regeln(const QString& w)
             case u'u': phon = lang ? u"UW"_s : u"UH"_s; break;
             case u'ä': phon = lang ? u"EY"_s : u"EH"_s; break;
             case u'ö': phon = u"ER"_s; break;
-            case u'ü': phon = lang ? u"UW"_s : u"UH"_s; break;
+            // The rounded front [y] is heard nearer the English front vowels than the back ones.
+            case u'ü': phon = lang ? u"IY"_s : u"IH"_s; break;
             case u'y': phon = u"IY"_s; break;
             default: break;
             }
