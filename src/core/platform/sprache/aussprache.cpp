@@ -1,6 +1,6 @@
 // German letter-to-sound rules that give a German word the phones of the US English acoustic model
 // (ARPAbet without stress marks). German sounds the model lacks take the nearest English phone:
-// the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, [y] IY, the vocalised final "-er" AH.
+// the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, [y] UW, the vocalised final "-er" AH.
 
 #include "core/platform/sprache/grammatik.h"
 
@@ -199,8 +199,7 @@ QStringList regeln(const QString& w)
             case u'u': phon = lang ? u"UW"_s : u"UH"_s; break;
             case u'ä': phon = lang ? u"EY"_s : u"EH"_s; break;
             case u'ö': phon = u"ER"_s; break;
-            // The rounded front [y] is heard nearer the English front vowels than the back ones.
-            case u'ü': phon = lang ? u"IY"_s : u"IH"_s; break;
+            case u'ü': phon = lang ? u"UW"_s : u"UH"_s; break;
             case u'y': phon = u"IY"_s; break;
             default: break;
             }
