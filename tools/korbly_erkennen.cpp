@@ -1,10 +1,11 @@
-// korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] DATEI.wav…
+// korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen DATEI] DATEI.wav…
 //
 // Runs the offline recogniser with the grammar of the default data (standard products and
 // categories) over WAV files, fed in 100 ms pieces as from a microphone, and prints per file its
 // name, a tab and the recognised text as a voice text field would receive it. With --zeiten, the
 // grammar build time and the ratio of decoding time to audio length go to the error output; with
-// --grammatik, the grammar and the pronunciation of every word are printed first.
+// --grammatik, the grammar and the pronunciation of every word are printed first; --aussprachen
+// replaces or adds pronunciations (and the grammar) from a file, for trying them without a rebuild.
 
 #include "core/models/standard_daten.h"
 #include "core/platform/sprache/grammatik.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -88,6 +90,41 @@ GrammatikQuellen standardQuellen(const QString& sprache)
     return q;
 }
 
+// Replaces or adds pronunciations from a file of lines "token phones…" ("token(2) …" for a second
+// one); a line "jsgf FILE" takes the grammar from FILE. For trying pronunciations without a rebuild.
+bool ersetzeAussprachen(Grammatik& grammatik, const QString& pfad)
+{
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "korbly-erkennen: %s cannot be opened\n", qPrintable(pfad));
+        return false;
+    }
+    while (!datei.atEnd()) {
+        const QString zeile = QString::fromUtf8(datei.readLine()).trimmed();
+        const qsizetype leer = zeile.indexOf(u' ');
+        if (zeile.startsWith(u'#') || leer <= 0)
+            continue;
+        const QString wort = zeile.left(leer);
+        const QString phone = zeile.mid(leer + 1).trimmed();
+        if (wort == u"jsgf"_s) {
+            QFile jsgf(phone);
+            if (!jsgf.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "korbly-erkennen: %s cannot be opened\n", qPrintable(phone));
+                return false;
+            }
+            grammatik.jsgf = QString::fromUtf8(jsgf.readAll());
+            continue;
+        }
+        auto it = std::find_if(grammatik.aussprachen.begin(), grammatik.aussprachen.end(),
+                               [&](const auto& e) { return e.first == wort; });
+        if (it != grammatik.aussprachen.end())
+            it->second = phone;
+        else
+            grammatik.aussprachen.emplace_back(wort, phone);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,6 +134,7 @@ int main(int argc, char** argv)
     QString sprache = u"de"_s;
     bool zeiten = false;
     bool grammatikZeigen = false;
+    QString ausspracheDatei;
     QStringList dateien;
     for (qsizetype i = 0; i < argumente.size(); ++i) {
         if (argumente[i] == u"--sprache"_s && i + 1 < argumente.size()) {
@@ -105,15 +143,17 @@ int main(int argc, char** argv)
             zeiten = true;
         } else if (argumente[i] == u"--grammatik"_s) {
             grammatikZeigen = true;
+        } else if (argumente[i] == u"--aussprachen"_s && i + 1 < argumente.size()) {
+            ausspracheDatei = argumente[++i];
         } else if (argumente[i].startsWith(u"--"_s)) {
-            std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] FILE.wav...\n");
+            std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] FILE.wav...\n");
             return 2;
         } else {
             dateien << argumente[i];
         }
     }
     if ((dateien.isEmpty() && !grammatikZeigen) || (sprache != u"de"_s && sprache != u"en"_s)) {
-        std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] FILE.wav...\n");
+        std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] FILE.wav...\n");
         return 2;
     }
     const SphinxModell modell = findeSphinxModell();
@@ -124,8 +164,10 @@ int main(int argc, char** argv)
     const auto erkennungsSprache = sprache == u"en"_s ? ErkennungsSprache::englisch : ErkennungsSprache::deutsch;
     QElapsedTimer uhr;
     uhr.start();
-    const Grammatik grammatik = baueGrammatik(erkennungsSprache, standardQuellen(sprache), modell.woerterbuch);
+    Grammatik grammatik = baueGrammatik(erkennungsSprache, standardQuellen(sprache), modell.woerterbuch);
     const qint64 grammatikNs = uhr.nsecsElapsed();
+    if (!ausspracheDatei.isEmpty() && !ersetzeAussprachen(grammatik, ausspracheDatei))
+        return 1;
     if (grammatikZeigen) {
         std::printf("%s\n", grammatik.jsgf.toUtf8().constData());
         for (const auto& [wort, phone] : grammatik.aussprachen)

@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         AusspracheFall{"Nacht", "N AA HH T"}, AusspracheFall{"Lachs", "L AA K S"},
         // umlauts, long vowels before one consonant, schwa in the last syllable
         AusspracheFall{"Käse", "K EY Z AH"}, AusspracheFall{"Gemüse", "G AH M UW Z AH"},
-        AusspracheFall{"Brötchen", "B R ER T SH AH N"},
+        AusspracheFall{"Brötchen", "B R ER T SH AH N"}, AusspracheFall{"Tüte", "T UW T AH"},
+        AusspracheFall{"Würfel", "V UH R F AH L"},
         // "sch", "ng"/"nk", doubled consonants make the vowel short
         AusspracheFall{"Schinken", "SH IH NG K AH N"}, AusspracheFall{"Wasser", "V AA S AH"},
         // "ei", "eu", "ie", the vocalised "-er"
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         AusspracheFall{"Spätzle", "SH P EH T S L AH"}, AusspracheFall{"Straße", "SH T R AA S AH"},
         // final devoicing and "-ig"
         AusspracheFall{"Brot", "B R OW T"}, AusspracheFall{"Rind", "R IH N T"}, AusspracheFall{"Tag", "T AA K"},
-        AusspracheFall{"Honig", "HH OW N IH SH"},
+        AusspracheFall{"Honig", "HH OW N IY SH"},
         // "qu", "v", "w", "j", "ph"
         AusspracheFall{"Quark", "K V AA R K"}, AusspracheFall{"Vogel", "F OW G AH L"},
         AusspracheFall{"Jacke", "Y AA K AH"}, AusspracheFall{"Pfeffer", "P F EH F AH"},
@@ -210,6 +211,47 @@ TEST(Grammatik, enthaeltBefehleZahlenEinheitenUndNamen)
     ASSERT_GE(basis, 0);
     ASSERT_GT(zweite, basis);
     EXPECT_NE(g.aussprachen[std::size_t(zweite)].second, g.aussprachen[std::size_t(basis)].second);
+}
+
+TEST(Grammatik, mengenWieSieGesagtWerden)
+{
+    GrammatikQuellen q;
+    q.produktNamen = {u"Milch"_s};
+    const Grammatik g = baueGrammatik(ErkennungsSprache::deutsch, q, {});
+    // Hundreds and thousands with a leading "ein" are also heard without it; other amounts have a
+    // single pronunciation.
+    const std::pair<const char16_t*, const char16_t*> ohneEin[] = {
+        {u"n100", u"hundert"}, {u"n150", u"hundertfünfzig"}, {u"n1500", u"tausendfünfhundert"}};
+    for (const auto& [t, gesprochen] : ohneEin) {
+        const QString token = QString::fromUtf16(t);
+        EXPECT_EQ(phoneText(g, token + u"(2)"_s), deutscheAussprache(QString::fromUtf16(gesprochen)))
+            << qPrintable(token);
+        EXPECT_TRUE(phoneText(g, token).startsWith(deutscheAussprache(u"ein"_s) + u' ')) << qPrintable(token);
+    }
+    for (const QString& t : {u"n500"_s, u"n2"_s, u"n20"_s})
+        EXPECT_TRUE(phoneText(g, t + u"(2)"_s).isEmpty()) << qPrintable(t);
+
+    // "ein" goes with masculine and neuter units, "eine" with the feminine ones; every unit with one
+    // of them.
+    const auto einheitenNach = [&](const QString& artikel) {
+        const QRegularExpression gruppe(u"[|\\[(] "_s + artikel + u" \\(([a-z |]+)\\)"_s);
+        const QRegularExpressionMatch m = gruppe.match(g.jsgf);
+        return m.hasMatch() ? m.captured(1).split(u" | "_s) : QStringList();
+    };
+    const QStringList mitEin = einheitenNach(u"ein"_s);
+    const QStringList mitEine = einheitenNach(u"eine"_s);
+    for (const QString& e : {u"kilogramm"_s, u"liter"_s, u"bund"_s, u"stueck"_s, u"netz"_s, u"dutzend"_s}) {
+        EXPECT_TRUE(mitEin.contains(e)) << qPrintable(e);
+        EXPECT_FALSE(mitEine.contains(e)) << qPrintable(e);
+    }
+    for (const QString& e : {u"packung"_s, u"schale"_s, u"kiste"_s}) {
+        EXPECT_TRUE(mitEine.contains(e)) << qPrintable(e);
+        EXPECT_FALSE(mitEin.contains(e)) << qPrintable(e);
+    }
+    const QRegularExpression einheitRegel(u"<einheit> = ([a-z |]+);"_s);
+    const QStringList alle = einheitRegel.match(g.jsgf).captured(1).split(u" | "_s);
+    ASSERT_FALSE(alle.isEmpty());
+    EXPECT_EQ(mitEin.size() + mitEine.size(), alle.size());
 }
 
 TEST(Grammatik, anzeigeTextSchreibtWieDieDaten)

@@ -145,9 +145,10 @@ QStringList regeln(const QString& w)
     while (i < n) {
         const QChar c = w[i];
         const QChar vorher = zeichen(i - 1);
-        // "-ig" at the end: the ich-sound.
+        // "-ig" at the end: the ich-sound, the vowel before it raised towards [i] as the tongue
+        // moves up for the palatal fricative.
         if (an(i, u"ig") && ende(i + 2) && i > ersterVokal) {
-            p << u"IH"_s << u"SH"_s;
+            p << u"IY"_s << u"SH"_s;
             i += 2;
             continue;
         }

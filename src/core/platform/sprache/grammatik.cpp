@@ -138,6 +138,13 @@ public:
         return true;
     }
 
+    // Gives the word with the token `t` a second pronunciation: that of `gesprochen`.
+    void zweiteAussprache(const QString& t, const QString& gesprochen)
+    {
+        if (const QString phone = aussprache(gesprochen); !phone.isEmpty() && phone != _aussprachen.value(t))
+            _zweite.insert(t, phone);
+    }
+
     void anzeige(const QString& tokens, const QString& text)
     {
         if (_anzeige.contains(tokens))
@@ -193,7 +200,7 @@ public:
         // Second pronunciations go into the decoder's dictionary as "word(2)".
         if (_sprache == ErkennungsSprache::deutsch)
             for (const QString& t : _reihenfolge)
-                if (const QString zweite = zweiteDeutscheAussprache(t); !zweite.isEmpty())
+                if (const QString zweite = _zweite.value(t, zweiteDeutscheAussprache(t)); !zweite.isEmpty())
                     g.aussprachen.emplace_back(t + u"(2)"_s, zweite);
         for (const QString& t : _anzeigeReihenfolge)
             g.anzeige.emplace_back(t, _anzeige.value(t));
@@ -212,6 +219,7 @@ private:
     QHash<QString, QString> _anzeige;
     QStringList _anzeigeReihenfolge;
     QHash<QString, QString> _wortAnzeige; // token -> the word as written in the first name with it
+    QHash<QString, QString> _zweite;      // token -> second pronunciation
 };
 
 QString alternativen(const QStringList& teile)
@@ -301,6 +309,10 @@ Grammatik baueGrammatik(ErkennungsSprache sprache, const GrammatikQuellen& quell
                 continue;
             betrag << t;
             bauer.anzeige(t, QString::number(wert));
+            // "einhundert", "eintausendfünfhundert": said without the "ein" as often as with it.
+            const QString& w = betragWort.value(wert);
+            if (w.startsWith(u"einhundert"_s) || w.startsWith(u"eintausend"_s))
+                bauer.zweiteAussprache(t, w.mid(3));
         }
         QStringList einheiten;
         // The spelling with umlauts first ("stück" before "stueck"): it is the one shown.
@@ -317,10 +329,24 @@ Grammatik baueGrammatik(ErkennungsSprache sprache, const GrammatikQuellen& quell
         bauer.neuesWort(u"mal"_s, u"mal"_s);
         bauer.anzeige(u"mal"_s, u"mal"_s);
         jsgf += u"<zaehl> = "_s + alternativen(zaehl) + u";\n"_s;
-        jsgf += u"<eins> = "_s + alternativen(eins) + u";\n"_s;
         jsgf += u"<betrag> = "_s + alternativen(betrag) + u";\n"_s;
         jsgf += u"<einheit> = "_s + alternativen(einheiten) + u";\n"_s;
-        eintrag = u"[<zaehl> mal] [<betrag> <einheit> | <eins> <einheit> | <zaehl>] <name>"_s;
+        // "ein" before a masculine or neuter unit, "eine" before a feminine one ("eine Packung",
+        // "ein Bund"): the feminine units are the words on "-e" and "-ung".
+        QStringList mitEins;
+        for (const QString& e : eins) {
+            const bool weiblich = e.endsWith(u'e');
+            QStringList passend;
+            for (const QString& t : std::as_const(einheiten))
+                if ((t.endsWith(u'e') || t.endsWith(u"ung"_s)) == weiblich)
+                    passend << t;
+            if (!passend.isEmpty())
+                mitEins << e + u" ("_s + alternativen(passend) + u')';
+        }
+        QString menge = u"<betrag> <einheit> | "_s;
+        if (!mitEins.isEmpty())
+            menge += alternativen(mitEins) + u" | "_s;
+        eintrag = u"[<zaehl> mal] ["_s + menge + u"<zaehl>] <name>"_s;
     } else if (!namen.isEmpty()) {
         eintrag = u"<name>"_s;
     }
