@@ -212,9 +212,10 @@ public:
     QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext) override { co_return; }
 };
 
+// The add paths below work on the page's state and pages from outside: everything is public.
 class NamensVerlaufSeite : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         pfad = test::freshDir("namensverlauf") + "/prefs.sqlite";
@@ -291,6 +292,11 @@ struct HinzufuegeWeg
     // Adds an article "Ziegenquark" the way a person does on this path.
     std::function<void(NamensVerlaufSeite&)> hinzufuegen;
 };
+
+void PrintTo(const HinzufuegeWeg& w, std::ostream* os)
+{
+    *os << w.name;
+}
 
 class NamensVerlaufWeg : public NamensVerlaufSeite, public ::testing::WithParamInterface<HinzufuegeWeg>
 {
