@@ -546,7 +546,18 @@ bool KorblyPageState::merkeNamen(const RavivavIvez& artikel)
 {
     if (!_gemerkteNamen.merke(artikel, QDate::currentDate()))
         return true;
-    return schreibe(schluesselNamensVerlauf, alsJsonArray(_gemerkteNamen.eintraege()));
+    QByteArray wert = alsJsonArray(_gemerkteNamen.eintraege());
+    if (_ausstehend.isEmpty())
+        return schreibe(schluesselNamensVerlauf, std::move(wert));
+    // A write failed already and was told (mostly the list of this very add): the history waits with
+    // it and follows it into the store with the next write that works, without a second message.
+    if (!schreibeInStore(schluesselNamensVerlauf, wert)) {
+        _ausstehend.insert(schluesselNamensVerlauf, std::move(wert));
+        return false;
+    }
+    _ausstehend.remove(schluesselNamensVerlauf);
+    Q_EMIT gespeichert(schluesselNamensVerlauf);
+    return true;
 }
 
 bool KorblyPageState::schreibeKategorien()
