@@ -639,7 +639,9 @@ TEST_F(PageStateTest, AFailedWriteIsReportedKeptOnScreenAndStoredWithTheNextWrit
     for (const auto& args : gespeichert)
         keys << args.at(0).toString();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"kategorien", listenKey}));
+    // The name history of the add that failed waited too (untold: its add was told once).
+    EXPECT_EQ(keys, (QStringList{"kategorien", listenKey, KorblyPageState::namensVerlaufSchluessel()}));
+    EXPECT_TRUE(store->getString(KorblyPageState::namensVerlaufSchluessel()).value_or("").contains("\"Brot\""));
     EXPECT_EQ(notifier.nachrichten.size(), 2) << "no further message";
 
     // A restart finds everything.

@@ -1,5 +1,6 @@
 #include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
+#include "support/uebersetzer_test.h"
 
 #include <gtest/gtest.h>
 
@@ -7,45 +8,18 @@ using namespace korbly;
 
 namespace {
 
-// Sets the translator up as the main page does, with a category list of the test's own.
-class NamensUebersetzung : public ::testing::Test
+// The translator as the main page sets it up, with a category list of the test's own.
+class NamensUebersetzung : public test::UebersetzerTest
 {
-protected:
-    void SetUp() override
-    {
-        UiUebersetzer::setUiTranslator([this](const QString& key) { return UiTexte::translate(key, sprache); });
-        UiUebersetzer::setCategoriesProvider([this] { return kategorien; });
-    }
-    void TearDown() override
-    {
-        UiUebersetzer::setUiTranslator({});
-        UiUebersetzer::setCategoriesProvider({});
-        UiUebersetzer::setCurrentLanguage("de");
-    }
-    void setSprache(const QString& s)
-    {
-        sprache = s;
-        UiUebersetzer::setCurrentLanguage(s);
-    }
-
-    QString sprache = "de";
-    QList<Kategorie> kategorien;
 };
 
-Kategorie kategorie(const QString& name, QStringList produkte)
-{
-    Kategorie k;
-    k.id = name;
-    k.name = name;
-    k.produkte = std::move(produkte);
-    return k;
-}
+using test::testKategorie;
 
 } // namespace
 
 TEST_F(NamensUebersetzung, ArticleNames)
 {
-    Kategorie eigene = kategorie("Vorrat", {"Reis", "Nudeln", "Linsenmehl"});
+    Kategorie eigene = testKategorie("Vorrat", {"Reis", "Nudeln", "Linsenmehl"});
     eigene.produkteTranslations = QMap<QString, QStringList>{{"en", {"Rice", "Pasta"}}, {"pl", {"Ryż", "Makaron", "Mąka"}}};
     kategorien = {eigene};
 
@@ -78,10 +52,10 @@ TEST_F(NamensUebersetzung, ArticleNames)
 
 TEST_F(NamensUebersetzung, ProductAndCategoryNames)
 {
-    Kategorie vorrat = kategorie("Vorrat", {"Reis", "Nudeln"});
+    Kategorie vorrat = testKategorie("Vorrat", {"Reis", "Nudeln"});
     vorrat.produkteTranslations = QMap<QString, QStringList>{{"en", {"Rice"}}};
     vorrat.nameTranslations = QMap<QString, QString>{{"en", "Pantry"}};
-    Kategorie zweite = kategorie("Extra", {"Nudeln"});
+    Kategorie zweite = testKategorie("Extra", {"Nudeln"});
     zweite.produkteTranslations = QMap<QString, QStringList>{{"en", {"Noodles"}}};
     kategorien = {vorrat, zweite};
 

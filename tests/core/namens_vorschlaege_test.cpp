@@ -4,6 +4,7 @@
 #include "core/state/namens_vorschlaege.h"
 #include "core/text/ui_texte.h"
 #include "core/text/ui_uebersetzer.h"
+#include "support/uebersetzer_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,11 @@ using namespace korbly;
 
 namespace {
 
-Kategorie kategorie(const QString& name, QStringList produkte)
-{
-    Kategorie k;
-    k.id = name;
-    k.name = name;
-    k.produkte = std::move(produkte);
-    return k;
-}
+using test::testKategorie;
 
-VerlaufsName verlauf(const QString& name, std::optional<QString> kategorie = std::nullopt)
+VerlaufsName verlauf(const QString& name, std::optional<QString> kategorie = std::nullopt, int anzahl = 1)
 {
-    return {name, std::nullopt, std::move(kategorie)};
+    return {name, std::nullopt, std::move(kategorie), anzahl};
 }
 
 QStringList namen(const QList<NamensVorschlag>& vorschlaege)
@@ -38,32 +32,17 @@ QStringList namen(const QList<NamensVorschlag>& vorschlaege)
 }
 
 // The translator set up as the main page does, in the test's data language.
-class NamensVorschlaegeTest : public ::testing::Test
+class NamensVorschlaegeTest : public test::UebersetzerTest
 {
 protected:
-    void SetUp() override
+    NamensVorschlaegeTest()
     {
-        UiUebersetzer::setUiTranslator([this](const QString& key) { return UiTexte::translate(key, sprache); });
-        UiUebersetzer::setCategoriesProvider([this] { return kategorien; });
+        kategorien = {
+            testKategorie("Milchprodukte", {"Milch", "Buttermilch", "Joghurt", "Kaese"}),
+            testKategorie("Getraenke", {"Milchshake", "Mineralwasser", "Apfelsaft"}),
+            testKategorie("Obst & Gemuese", {"Aepfel", "Bananen"}),
+        };
     }
-    void TearDown() override
-    {
-        UiUebersetzer::setUiTranslator({});
-        UiUebersetzer::setCategoriesProvider({});
-        UiUebersetzer::setCurrentLanguage("de");
-    }
-    void setSprache(const QString& s)
-    {
-        sprache = s;
-        UiUebersetzer::setCurrentLanguage(s);
-    }
-
-    QString sprache = "de";
-    QList<Kategorie> kategorien = {
-        kategorie("Milchprodukte", {"Milch", "Buttermilch", "Joghurt", "Kaese"}),
-        kategorie("Getraenke", {"Milchshake", "Mineralwasser", "Apfelsaft"}),
-        kategorie("Obst & Gemuese", {"Aepfel", "Bananen"}),
-    };
 };
 
 } // namespace
@@ -108,9 +87,40 @@ TEST_F(NamensVorschlaegeTest, RankingTable)
         EXPECT_EQ(namen(v.vorschlaege(f.text, f.grenze)), f.erwartet) << f.was;
 }
 
+TEST_F(NamensVorschlaegeTest, CountsOfTheHistoryOrderTheSuggestions)
+{
+    struct Fall
+    {
+        const char* was;
+        QList<VerlaufsName> verlauf;
+        QString text;
+        QStringList erwartet;
+    };
+    const QList<Fall> faelle = {
+        {"a name added five times before one on two lists", {verlauf("Mango", {}, 5), verlauf("Mandeln"), verlauf("Mandeln")},
+         "man", {"Mango", "Mandeln"}},
+        {"the counts of one name add up", {verlauf("Mango", {}, 5), verlauf("Mandeln", {}, 4), verlauf("mandeln", {}, 2)},
+         "man", {"Mandeln", "Mango"}},
+        {"a product takes the count of its name", {verlauf("joghurt", {}, 3), verlauf("Joghurtdrink", {}, 2)},
+         "jog", {"Joghurt", "Joghurtdrink"}},
+        {"a higher count goes before a shorter product", {verlauf("joghurt", {}, 3), verlauf("Joghurtdrink", {}, 4)},
+         "jog", {"Joghurtdrink", "Joghurt"}},
+        {"a count never lifts a later group", {verlauf("Frische Milch", {}, 50)},
+         "milch", {"Milch", "Milchshake", "Frische Milch", "Buttermilch"}},
+        {"a count below one is no candidate", {verlauf("Mango", {}, 0)}, "man", {}},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(namen(NamensVorschlaege(kategorien, f.verlauf).vorschlaege(f.text)), f.erwartet) << f.was;
+
+    const QList<NamensVorschlag> joghurt =
+        NamensVorschlaege(kategorien, {verlauf("joghurt", {}, 3), verlauf("JOGHURT", {}, 2)}).vorschlaege("jog");
+    ASSERT_EQ(joghurt.size(), 1);
+    EXPECT_EQ(joghurt[0], (NamensVorschlag{"Joghurt", "Joghurt", QString("Milchprodukte"), true, 5}));
+}
+
 TEST_F(NamensVorschlaegeTest, ANameIsOneSuggestionWithItsCategoryAndCount)
 {
-    kategorien.append(kategorie("Sonstiges", {"Milch"}));
+    kategorien.append(testKategorie("Sonstiges", {"Milch"}));
     const NamensVorschlaege v(kategorien, {verlauf("milch", "Getraenke"), verlauf("Milch"),
                                            verlauf("Hafermilch", "Getraenke"), verlauf("Hafermilch"),
                                            verlauf("Sojamilch")});
@@ -141,7 +151,7 @@ TEST_F(NamensVorschlaegeTest, ShownInTheDataLanguageFoundByEitherName)
 {
     setSprache("en");
     const QList<VerlaufsName> liste = {
-        {"Quark", QMap<QString, QString>{{"en", "Curd cheese"}}, QString("Milchprodukte")},
+        {"Quark", QMap<QString, QString>{{"en", "Curd cheese"}}, QString("Milchprodukte"), 1},
     };
     const NamensVorschlaege v(kategorien, liste);
     const QList<NamensVorschlag> aepfel = v.vorschlaege("app");

@@ -109,7 +109,8 @@ TEST(AenderungsVerlauf, ANewStepClearsTheRedoPartAndOldStepsAreDropped)
 
 // ---- The actions of the pages ----
 
-// Everything undo must restore: the records in memory and the values in the store (read back).
+// Everything undo must restore: the records in memory and the values in the store (read back). The
+// name history of the suggestions ("namensVerlauf") is no part of it: undo leaves it as it is.
 struct Stand
 {
     QList<Json> artikel, kategorien, supermaerkte, notizbuecher;
@@ -387,6 +388,10 @@ TEST_P(VerlaufAktion, UndoRestoresTheExactRecordsAndRedoRepeatsTheAction)
               1);
     const Stand ohne = ohneArtikel(jetzt, "Später", key);
     EXPECT_TRUE(ohne == vorher) << unterschiede(vorher, ohne);
+    // The name added later stays in the name history, through the undo and in the store.
+    ASSERT_FALSE(u.state->_gemerkteNamen.isEmpty());
+    EXPECT_EQ(u.state->_gemerkteNamen.eintraege().first().name, "Später");
+    EXPECT_TRUE(u.store->getString(KorblyPageState::namensVerlaufSchluessel()).value_or("").contains("Später"));
 
     // Read afresh from the store, a new page shows the restored state.
     KorblyPageDienste d;

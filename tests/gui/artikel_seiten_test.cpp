@@ -485,6 +485,45 @@ TEST_F(ArtikelSeitenTest, AddPageSuggestsNamesAndTakesOneWithItsCategoryByKeyboa
     EXPECT_EQ(artikel("Milch")->kategorie, QString("Backwaren")) << "the category the click chose";
 }
 
+TEST_F(ArtikelSeitenTest, AddPageSuggestsANameAddedBeforeAfterItsArticleWasDeleted)
+{
+    starte();
+    // No category offers "Quark" as a product here: only the names added before can suggest it.
+    for (Kategorie& k : state()._kategorien)
+        k.produkte.removeAll("Quark");
+    const auto oeffneHinzufuegen = [&]() -> ArtikelHinzufuegenSeite* {
+        klick(page().findChild<QToolButton*>("hinzufuegen_button"));
+        return qobject_cast<ArtikelHinzufuegenSeite*>(oberste());
+    };
+    ArtikelHinzufuegenSeite* seite = oeffneHinzufuegen();
+    ASSERT_TRUE(seite);
+    tippe("name_de", "Qua");
+    EXPECT_FALSE(vorschlagNamen(seite->vorschlaege()).contains("Quark")) << "not known yet";
+    tippe("name_de", "Quark");
+    waehle("kategorie", "Milchprodukte");
+    klick(seite->hinzufuegenKnopf());
+    ASSERT_TRUE(warteBis([&] { return !oberste(); }));
+    ASSERT_TRUE(artikel("Quark"));
+    state()._artikelLoeschen(artikel("Quark")->id);
+    ASSERT_FALSE(artikel("Quark"));
+    EXPECT_FALSE(gespeicherteNamen().contains("Quark"));
+
+    seite = oeffneHinzufuegen();
+    ASSERT_TRUE(seite);
+    NamensVorschlagPopup* popup = seite->vorschlaege();
+    tippe("name_de", "Qua");
+    ASSERT_TRUE(popup->istOffen());
+    const QStringList gezeigt = vorschlagNamen(popup);
+    ASSERT_EQ(gezeigt.value(0), "Quark") << gezeigt.join(", ").toStdString();
+    // Taken by keyboard, it brings its category along.
+    QLineEdit* name = seite->formular()->nameFeld()->eingabe();
+    waehle("kategorie", "Backwaren");
+    QTest::keyClick(name, Qt::Key_Down);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(name->text(), "Quark");
+    EXPECT_EQ(finde<QComboBox>("kategorie")->currentData().toString(), "Milchprodukte");
+}
+
 TEST_F(ArtikelSeitenTest, SearchPageSuggestsNamesAndTheChosenOneBecomesTheSearch)
 {
     starte();

@@ -230,6 +230,8 @@ Json pruefeAlleWerte(PreferenceStore& store)
             EXPECT_TRUE(KorblyPageState::leseGespeicherteListe<Kategorie>(store, key, unlesbar));
         } else if (key == "notizbuecher") {
             EXPECT_TRUE(KorblyPageState::leseGespeicherteListe<Notizbuch>(store, key, unlesbar));
+        } else if (key == KorblyPageState::namensVerlaufSchluessel()) {
+            EXPECT_TRUE(KorblyPageState::leseGespeicherteListe<NamensVerlaufEintrag>(store, key, unlesbar));
         } else if (key == "standardProdukteBilder") {
             const auto json = parseJson(store.getString(key).value_or(QString()));
             EXPECT_TRUE(json && json->is_object());

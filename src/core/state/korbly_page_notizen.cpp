@@ -233,6 +233,7 @@ QCoro::Task<NotizArtikelErgebnis> KorblyPageState::_artikelErstellenAusNotiz(Art
         if (it == _artikel.end()) {
             _artikel.append(neu);
             co_await _speichernArtikel();
+            merkeNamen(neu);
             co_return NotizArtikelErgebnis::erstellt;
         }
         if (!_angezeigt || !prompts())
@@ -249,6 +250,7 @@ QCoro::Task<NotizArtikelErgebnis> KorblyPageState::_artikelErstellenAusNotiz(Art
         }
         _artikel[index].anzahl = summeBegrenzt(_artikel[index].anzahl, begrenzt(antwort->hinzufuegen));
         co_await _speichernArtikel();
+        merkeNamen(neu);
         co_return NotizArtikelErgebnis::hochgezaehlt;
     }
 
@@ -294,6 +296,7 @@ QCoro::Task<NotizArtikelErgebnis> KorblyPageState::_artikelErstellenAusNotiz(Art
     // older one, and a failure is reported (the list then waits for the next write that works).
     if (!schreibe(key, alsJsonArray(liste)))
         co_return NotizArtikelErgebnis::abgebrochen;
+    merkeNamen(neu);
     co_return ergebnis;
 }
 

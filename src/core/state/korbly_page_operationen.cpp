@@ -213,6 +213,7 @@ bool KorblyPageState::_artikelHinzufuegen(const QString& name, const std::option
     _artikel.append(std::move(a));
     Q_EMIT artikelGeaendert(_artikel.last().id);
     _speichernArtikel();
+    merkeNamen(_artikel.last());
     return true;
 }
 

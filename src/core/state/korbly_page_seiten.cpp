@@ -87,6 +87,7 @@ QCoro::Task<> KorblyPageState::_artikelHinzufuegenMitDialog()
     co_await _speichernArtikel();
     if (!self)
         co_return;
+    merkeNamen(neu);
     Q_EMIT neuZeichnen();
 }
 
@@ -135,7 +136,7 @@ QList<VerlaufsName> KorblyPageState::_namensVerlauf() const
 {
     QList<VerlaufsName> namen = verlaufsNamen(_artikel);
     if (!_dienste.store)
-        return namen;
+        return _gemerkteNamen.mitNamenDerListen(namen);
     for (const Supermarkt& s : _supermaerkte) {
         if (s.id == _ausgewaehlterSupermarktId)
             continue;
@@ -148,7 +149,7 @@ QList<VerlaufsName> KorblyPageState::_namensVerlauf() const
                                                            : leseArtikelListe(QString::fromUtf8(bytes).toUtf8(), fehlerhaft)));
         });
     }
-    return namen;
+    return _gemerkteNamen.mitNamenDerListen(namen);
 }
 
 QCoro::Task<> KorblyPageState::_artikelSuchen()

@@ -23,6 +23,7 @@ const QString schluesselKategorien = QStringLiteral("kategorien");
 const QString schluesselNotizbuecher = QStringLiteral("notizbuecher");
 const QString schluesselAktuellesNotizbuch = QStringLiteral("aktuellesNotizbuchId");
 const QString schluesselBilder = QStringLiteral("standardProdukteBilder");
+const QString schluesselNamensVerlauf = QStringLiteral("namensVerlauf");
 
 } // namespace
 
@@ -117,6 +118,11 @@ void KorblyPageState::dispose()
 QString KorblyPageState::artikelSchluessel(const QString& supermarktId)
 {
     return QStringLiteral("korbly_") + supermarktId;
+}
+
+QString KorblyPageState::namensVerlaufSchluessel()
+{
+    return schluesselNamensVerlauf;
 }
 
 QString KorblyPageState::sicherungsSchluesselBasis(const QString& key)
@@ -280,12 +286,16 @@ template QList<RavivavIvez> KorblyPageState::leseListe(PreferenceStore&, const Q
 template QList<Kategorie> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
 template QList<Supermarkt> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
 template QList<Notizbuch> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&, QStringList&);
+template QList<NamensVerlaufEintrag> KorblyPageState::leseListe(PreferenceStore&, const QString&, const QString&,
+                                                                 QStringList&);
 template std::optional<QList<Kategorie>> KorblyPageState::leseGespeicherteListe(PreferenceStore&, const QString&,
                                                                                QStringList&);
 template std::optional<QList<Supermarkt>> KorblyPageState::leseGespeicherteListe(PreferenceStore&, const QString&,
                                                                                 QStringList&);
 template std::optional<QList<Notizbuch>> KorblyPageState::leseGespeicherteListe(PreferenceStore&, const QString&,
                                                                                QStringList&);
+template std::optional<QList<NamensVerlaufEintrag>> KorblyPageState::leseGespeicherteListe(PreferenceStore&,
+                                                                                          const QString&, QStringList&);
 template<typename T>
 QByteArray KorblyPageState::alsJsonArray(const QList<T>& liste, int indent)
 {
@@ -295,6 +305,7 @@ QByteArray KorblyPageState::alsJsonArray(const QList<T>& liste, int indent)
 template QByteArray KorblyPageState::alsJsonArray(const QList<Kategorie>&, int);
 template QByteArray KorblyPageState::alsJsonArray(const QList<Supermarkt>&, int);
 template QByteArray KorblyPageState::alsJsonArray(const QList<Notizbuch>&, int);
+template QByteArray KorblyPageState::alsJsonArray(const QList<NamensVerlaufEintrag>&, int);
 template QByteArray KorblyPageState::alsJsonArrayUeberBaum(const QList<RavivavIvez>&, int);
 
 QString KorblyPageState::_uebersetzeUI(const QString& key) const
@@ -389,6 +400,10 @@ QCoro::Task<> KorblyPageState::_ladenDaten()
     } else {
         _kategorien = erzeugeStandardKategorien(_standardProdukte);
     }
+
+    // The names people added before, for the suggestions (not part of undo: a history of typing).
+    if (auto gelesen = leseGespeicherteListe<NamensVerlaufEintrag>(store, schluesselNamensVerlauf, unlesbar))
+        _gemerkteNamen = NamensVerlauf(*gelesen);
 
     // 7. Notebooks; an absent key keeps what memory holds.
     if (auto gelesen = leseGespeicherteListe<Notizbuch>(store, schluesselNotizbuecher, unlesbar))
@@ -527,6 +542,24 @@ bool KorblyPageState::schreibeArtikel()
     return schreibe(artikelSchluessel(_ausgewaehlterSupermarktId), artikelAlsJson());
 }
 
+bool KorblyPageState::merkeNamen(const RavivavIvez& artikel)
+{
+    if (!_gemerkteNamen.merke(artikel, QDate::currentDate()))
+        return true;
+    QByteArray wert = alsJsonArray(_gemerkteNamen.eintraege());
+    if (_ausstehend.isEmpty())
+        return schreibe(schluesselNamensVerlauf, std::move(wert));
+    // A write failed already and was told (mostly the list of this very add): the history waits with
+    // it and follows it into the store with the next write that works, without a second message.
+    if (!schreibeInStore(schluesselNamensVerlauf, wert)) {
+        _ausstehend.insert(schluesselNamensVerlauf, std::move(wert));
+        return false;
+    }
+    _ausstehend.remove(schluesselNamensVerlauf);
+    Q_EMIT gespeichert(schluesselNamensVerlauf);
+    return true;
+}
+
 bool KorblyPageState::schreibeKategorien()
 {
     return schreibe(schluesselKategorien, alsJsonArray(_kategorien));
@@ -611,6 +644,10 @@ QCoro::Task<> KorblyPageState::_allesZuruecksetzen()
     _artikel.clear();
     _ausgewaehlteArtikel.clear();
     _kategorien = erzeugeStandardKategorien(_standardProdukte);
+    // The names added before go too: nothing typed earlier is suggested after a reset. (The history
+    // is not recorded for undo: undoing the reset brings back the lists, not the suggestions.)
+    _gemerkteNamen.leeren();
+    ok = schreibe(schluesselNamensVerlauf, std::nullopt) && ok;
     Q_EMIT neuZeichnen();
     ok = schreibeKategorien() && ok;
     const QString text = QStringLiteral("Alle Kategorien und Artikel zurückgesetzt");

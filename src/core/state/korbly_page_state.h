@@ -11,6 +11,7 @@
 #include "core/state/aenderungs_verlauf.h"
 #include "core/state/notizbuch_kontext.h"
 #include "core/state/standard_produkt_suche.h"
+#include "core/state/namens_verlauf_liste.h"
 #include "core/state/namens_vorschlaege.h"
 #include "core/state/kategorie_editor_state.h"
 #include "core/state/kategorie_umbenennung.h"
@@ -84,6 +85,8 @@ public:
     QList<Notizbuch> _notizbuecher;
     std::optional<QString> _aktuellesNotizbuchId;
     QHash<QString, QString> _standardProdukteBilder;
+    // The names people added to the lists (stored under "namensVerlauf"), for the suggestions.
+    NamensVerlauf _gemerkteNamen;
     bool _laedt = true;
 
     // The standard products of the run; starts as the built-in table.
@@ -137,9 +140,15 @@ public:
     QCoro::Task<> _artikelBearbeiten(QString id);
     // The article search page.
     QCoro::Task<> _artikelSuchen();
-    // The names on every supermarket's list, the current list first (the others as stored), for
-    // suggestions while a name is typed. Unreadable stored lists give what can be read.
+    // The names for suggestions while a name is typed: the names people added before (with the
+    // times they did), and the names on every supermarket's list, the current list first (the others
+    // as stored). Unreadable stored lists give what can be read.
     QList<VerlaufsName> _namensVerlauf() const;
+    // A person added an article (typed, chosen, spoken or from a note): its name is counted in the
+    // name history, which is stored. False when the write failed (reported).
+    bool merkeNamen(const RavivavIvez& artikel);
+    // The store key of the name history.
+    static QString namensVerlaufSchluessel();
     QCoro::Task<> _artikelVerschieben();
     void _artikelAuswahlUmschalten(const QString& id);
     void _toggleAuswahlModus();

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace korbly {
@@ -31,6 +32,11 @@ bool hatZeichen(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+int plus(int a, int b)
+{
+    return a > std::numeric_limits<int>::max() - b ? std::numeric_limits<int>::max() : a + b;
+}
+
 } // namespace
 
 QList<VerlaufsName> verlaufsNamen(const QList<RavivavIvez>& artikel)
@@ -38,7 +44,7 @@ QList<VerlaufsName> verlaufsNamen(const QList<RavivavIvez>& artikel)
     QList<VerlaufsName> namen;
     namen.reserve(artikel.size());
     for (const RavivavIvez& a : artikel)
-        namen.append({a.name, a.nameTranslations, a.kategorie});
+        namen.append({a.name, a.nameTranslations, a.kategorie, 1});
     return namen;
 }
 
@@ -97,7 +103,7 @@ NamensVorschlaege::NamensVorschlaege(const QList<Kategorie>& kategorien, const Q
         }
     }
     for (const VerlaufsName& v : verlauf) {
-        if (!hatZeichen(v.name))
+        if (!hatZeichen(v.name) || v.anzahl < 1)
             continue;
         // The built-in and category translations decide only when the name is not found as stored.
         qsizetype i = -1;
@@ -110,12 +116,12 @@ NamensVorschlaege::NamensVorschlaege(const QList<Kategorie>& kategorien, const Q
         }
         if (i >= 0) {
             NamensVorschlag& vorhanden = _kandidaten[i].vorschlag;
-            ++vorhanden.haeufigkeit;
+            vorhanden.haeufigkeit = plus(vorhanden.haeufigkeit, v.anzahl);
             if (!vorhanden.kategorie)
                 vorhanden.kategorie = v.kategorie;
             continue;
         }
-        neu({anzeige, v.name, v.kategorie, false, 1});
+        neu({anzeige, v.name, v.kategorie, false, v.anzahl});
     }
 }
 

@@ -11,12 +11,14 @@
 
 namespace korbly {
 
-// A name the lists hold or held: the article's stored name, its own translations and its category.
+// A name the lists hold or held: the article's stored name, its own translations and its category,
+// and how often it counts (one article on a list, or the times the name was added).
 struct VerlaufsName
 {
     QString name;
     std::optional<QMap<QString, QString>> nameTranslations;
     std::optional<QString> kategorie;
+    int anzahl = 1;
 
     bool operator==(const VerlaufsName&) const = default;
 };
@@ -31,7 +33,7 @@ struct NamensVorschlag
     QString name;                     // the stored (German) name
     std::optional<QString> kategorie; // the category a choice preselects (stored name)
     bool istStandardprodukt = false;  // a product of a category (else a name from the lists)
-    int haeufigkeit = 0;              // how often the name occurs on the lists
+    int haeufigkeit = 0;              // how often the name was added or occurs on the lists
 
     bool operator==(const NamensVorschlag&) const = default;
 };
@@ -40,13 +42,13 @@ struct NamensVorschlag
 QString vorschlagsSchluessel(const QString& text);
 
 // Suggestions while a name is typed. The candidates are every category's standard products and the
-// names from the lists, shown in the data language; a name on the lists that is also a product is
-// one candidate (the product, counted as often as the lists hold it). Built once, asked on every
-// key stroke.
+// names from the lists and their history, shown in the data language; a name that is also a product
+// is one candidate (the product, with the name's count). Names given more than once are one
+// candidate whose count is the sum of theirs. Built once, asked on every key stroke.
 //
 // Order: a candidate whose shown (or stored) name starts with the text comes first, then one where a
-// word inside starts with it, then one that holds it anywhere; within each, names the lists hold
-// more often first, then shorter names, then alphabetically. Matching ignores case and accents.
+// word inside starts with it, then one that holds it anywhere; within each, names with the higher
+// count first, then shorter names, then alphabetically. Matching ignores case and accents.
 class NamensVorschlaege
 {
 public:
