@@ -11,6 +11,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sekunden="${1:-3600}"
 [ "$#" -gt 0 ] && shift
 korpus="$here/build-fuzz/korpus"
+# Long runs record no allocation stacks: AddressSanitizer keeps every distinct stack it records for
+# the life of the process, and over millions of inputs of the list CSV target that alone outgrew the
+# 2 GB limit (about 3 KB an input, while the target's own memory stays flat). Errors are still
+# caught; re-run a finding with scripts/fuzz.sh (full stacks) to see where its memory came from.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1:malloc_context_size=0}"
 mkdir -p "$korpus"
 if [ -n "${FUZZ_RUNS:-}" ]; then
   exec "$here/scripts/fuzz.sh" -k "$korpus" -r "$FUZZ_RUNS" "$@"
