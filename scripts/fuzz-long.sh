@@ -7,6 +7,14 @@
 # Targets run one after the other, each on one core at low priority; run several copies of this
 # script with different targets to use more cores.
 set -euo pipefail
+# Low priority has to be asked of the scheduler's group too: with automatic grouping (the default
+# kernel setting) a plain nice only counts inside one session, and long runs beside builds took two
+# thirds of the machine from them. So the runs get a session of their own, and that group low priority.
+if [ -z "${KORBLY_FUZZ_SITZUNG:-}" ] && command -v setsid >/dev/null; then
+  export KORBLY_FUZZ_SITZUNG=1
+  exec setsid --wait "$0" "$@"
+fi
+[ -w /proc/self/autogroup ] && { echo 19 > /proc/self/autogroup; } 2>/dev/null || true
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sekunden="${1:-3600}"
 [ "$#" -gt 0 ] && shift

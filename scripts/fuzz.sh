@@ -48,11 +48,6 @@ command -v llvm-symbolizer-14 >/dev/null && export ASAN_SYMBOLIZER_PATH="$(comma
 ziel_tmp="${TMPDIR:-/tmp}"
 [ -d /dev/shm ] && [ -w /dev/shm ] && ziel_tmp=/dev/shm
 
-# Low priority has to be asked of the scheduler's group as well: with automatic grouping (the
-# default on desktop kernels) a plain nice only counts inside this session, and long runs started in
-# a session of their own then took two thirds of the machine from the builds beside them.
-[ -w /proc/self/autogroup ] && echo 19 > /proc/self/autogroup 2>/dev/null || true
-
 fehler=0
 while IFS=$'\t' read -r name binary corpus dict; do
   [ -n "$name" ] || continue
