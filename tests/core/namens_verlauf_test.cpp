@@ -11,6 +11,7 @@
 #include "support/fake_austausch_prompts.h"
 #include "support/fakes.h"
 #include "support/scripted_prompts.h"
+#include "support/skript_seiten.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -187,30 +188,7 @@ TEST(NamensVerlauf, StoredEntriesOfOneNameJoinAndTheListsAddTheirNames)
 
 namespace {
 
-// The add and search pages answered by the test; the other pages close at once.
-class SkriptSeiten final : public MainPageSeiten
-{
-public:
-    std::optional<ArtikelHinzufuegenResult> hinzufuegen;
-    std::function<void(ArtikelSucheKontext&)> beimSuchen;
-
-    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie>, QList<VerlaufsName>) override
-    {
-        std::optional<ArtikelHinzufuegenResult> antwort = hinzufuegen;
-        co_return antwort;
-    }
-    QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext) override { co_return; }
-    QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) override
-    {
-        if (beimSuchen)
-            beimSuchen(kontext);
-        co_return;
-    }
-    QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }
-    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext) override { co_return; }
-    QCoro::Task<> einstellungenOeffnen() override { co_return; }
-    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext) override { co_return; }
-};
+using test::SkriptSeiten;
 
 // The add paths below work on the page's state and pages from outside: everything is public.
 class NamensVerlaufSeite : public ::testing::Test

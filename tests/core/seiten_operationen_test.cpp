@@ -6,6 +6,7 @@
 #include "core/store/preference_store.h"
 #include "support/fakes.h"
 #include "support/scripted_prompts.h"
+#include "support/skript_seiten.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -17,41 +18,7 @@ using namespace korbly;
 
 namespace {
 
-class SkriptSeiten final : public MainPageSeiten
-{
-public:
-    std::optional<ArtikelHinzufuegenResult> hinzufuegen;
-    std::function<void(ArtikelBearbeitenKontext&)> beimBearbeiten;
-    std::function<void(ArtikelSucheKontext&)> beimSuchen;
-    QList<QList<Kategorie>> gezeigteKategorien;
-    QList<QList<VerlaufsName>> gezeigterVerlauf;
-
-    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie> kategorien,
-                                                                             QList<VerlaufsName> verlauf) override
-    {
-        gezeigteKategorien << kategorien;
-        gezeigterVerlauf << verlauf;
-        // A copy: co_return may move from an lvalue.
-        std::optional<ArtikelHinzufuegenResult> antwort = hinzufuegen;
-        co_return antwort;
-    }
-    QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext kontext) override
-    {
-        if (beimBearbeiten)
-            beimBearbeiten(kontext);
-        co_return;
-    }
-    QCoro::Task<> artikelSuchen(ArtikelSucheKontext kontext) override
-    {
-        if (beimSuchen)
-            beimSuchen(kontext);
-        co_return;
-    }
-    QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }
-    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext) override { co_return; }
-    QCoro::Task<> einstellungenOeffnen() override { co_return; }
-    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext) override { co_return; }
-};
+using test::SkriptSeiten;
 
 class SeitenOperationen : public ::testing::Test
 {
