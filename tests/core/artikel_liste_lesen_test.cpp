@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace korbly;
 
@@ -156,6 +157,9 @@ TEST(ArtikelListeLesen, FastPathTakesOnlyTheWritersOwnTextAndAgreesWithTheGenera
                              QStringLiteral("Äpfel ß € 😀 ł"), QString(QChar(0)) + QStringLiteral("\x01\x1f"),
                              QStringLiteral("a\u2028b")};
     const std::optional<double> zahlen[] = {std::nullopt, 0.0, 0.1, 1e-7, -2.5, 123456.789, 1e21, 9007199254740993.0, 5e-324};
+    // Counts of every width the writer can give, the 64-bit ends included.
+    const qint64 grosseAnzahlen[] = {199988888888888999LL, std::numeric_limits<qint64>::max(),
+                                     std::numeric_limits<qint64>::min(), 1000000000000000LL};
     int i = 0;
     for (const QString& name : namen) {
         for (const auto& zahl : zahlen) {
@@ -164,7 +168,7 @@ TEST(ArtikelListeLesen, FastPathTakesOnlyTheWritersOwnTextAndAgreesWithTheGenera
             a.name = name;
             a.menge = zahl;
             a.preis = i % 2 ? zahl : std::nullopt;
-            a.anzahl = i % 7 == 0 ? -3 : i;
+            a.anzahl = i % 7 == 0 ? -3 : i % 11 == 0 ? grosseAnzahlen[(i / 11) % 4] : i;
             a.istErledigt = i % 3 == 0;
             if (i % 4 == 1)
                 a.nameTranslations = QMap<QString, QString>{{"pl", name + "x"}, {"en", QStringLiteral("Milk")}};
@@ -207,6 +211,8 @@ TEST(ArtikelListeLesen, FastPathTakesOnlyTheWritersOwnTextAndAgreesWithTheGenera
         "[ " + eins.mid(1),
         QByteArray(eins).replace("\"anzahl\":1", "\"anzahl\":1.0"),
         QByteArray(eins).replace("\"anzahl\":1", "\"anzahl\":01"),
+        QByteArray(eins).replace("\"anzahl\":1", "\"anzahl\":9223372036854775808"),
+        QByteArray(eins).replace("\"anzahl\":1", "\"anzahl\":-9223372036854775809"),
         QByteArray(eins).replace("\"istErledigt\":false", "\"istErledigt\":0"),
         QByteArray(eins).replace("\"id\":\"id-1\",\"name\":\"Milch\"", "\"name\":\"Milch\",\"id\":\"id-1\""),
         QByteArray(eins).replace("\"nameTranslations\":{", "\"nameTranslations\":{\"pl\":\"a\",\"pl\":\"b\","),

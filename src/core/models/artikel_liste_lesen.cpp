@@ -575,9 +575,9 @@ private:
         return true;
     }
 
-    // The end of the integer part at _p (an optional minus, 1 to 15 digits, no leading zero);
-    // null when there is none.
-    const char* ganzzahlTeil() const
+    // The end of the integer part at _p (an optional minus, 1 to `hoechstens` digits, no leading
+    // zero); null when there is none.
+    const char* ganzzahlTeil(int hoechstens = 15) const
     {
         const char* q = _p;
         if (q < _ende && *q == '-')
@@ -586,15 +586,16 @@ private:
         while (q < _ende && *q >= '0' && *q <= '9')
             ++q;
         const auto n = q - ziffern;
-        if (n == 0 || n > 15 || (n > 1 && *ziffern == '0'))
+        if (n == 0 || n > hoechstens || (n > 1 && *ziffern == '0'))
             return nullptr;
         return q;
     }
 
-    // An integer of at most 15 digits, as the writer writes it.
+    // An integer as the writer writes it: any 64-bit value (19 digits at most; a larger one is out
+    // of range for from_chars and left to the general reader).
     bool ganzzahl(qint64& out)
     {
-        const char* q = ganzzahlTeil();
+        const char* q = ganzzahlTeil(19);
         if (!q || (q < _ende && (*q == '.' || *q == 'e' || *q == 'E')))
             return false;
         const auto r = std::from_chars(_p, q, out);
