@@ -11,6 +11,7 @@
 #include "core/store/preference_store.h"
 #include "support/fakes.h"
 #include "support/scripted_prompts.h"
+#include "support/skript_seiten.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,6 @@
 using namespace korbly;
 
 namespace {
-
-// Hands the management page's context to the test instead of showing a page.
-class KontextSeiten final : public MainPageSeiten
-{
-public:
-    std::optional<KategorienVerwaltungKontext> kontext;
-    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie>, QList<VerlaufsName>) override { co_return std::nullopt; }
-    QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext) override { co_return; }
-    QCoro::Task<> artikelSuchen(ArtikelSucheKontext) override { co_return; }
-    QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }
-    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext) override { co_return; }
-    QCoro::Task<> einstellungenOeffnen() override { co_return; }
-    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext k) override
-    {
-        kontext = std::move(k);
-        co_return;
-    }
-};
 
 // Answers the management page's questions as the test says.
 class SkriptVerwaltungPrompts final : public KategorienVerwaltungPrompts
@@ -84,7 +67,7 @@ protected:
     {
         // Also run again by tests that go through several cases: everything starts afresh.
         state.reset();
-        seiten.kontext.reset();
+        seiten.kategorienKontext.reset();
         editorEingaben.clear();
         editorAntwort.reset();
         verwaltungPrompts = SkriptVerwaltungPrompts();
@@ -133,8 +116,8 @@ protected:
     std::unique_ptr<KategorienVerwaltungState> verwaltung()
     {
         QCoro::waitFor(state->_kategorienVerwalten());
-        EXPECT_TRUE(seiten.kontext.has_value());
-        return std::make_unique<KategorienVerwaltungState>(*seiten.kontext, &verwaltungPrompts, notifier);
+        EXPECT_TRUE(seiten.kategorienKontext.has_value());
+        return std::make_unique<KategorienVerwaltungState>(*seiten.kategorienKontext, &verwaltungPrompts, notifier);
     }
 
     // Category of each stored article of a supermarket, by article id.
@@ -174,7 +157,7 @@ protected:
     test::RecordingNotifier notifier;
     test::ScriptedPrompts prompts;
     OhneWakeLock wakeLock;
-    KontextSeiten seiten;
+    test::SkriptSeiten seiten;
     SkriptVerwaltungPrompts verwaltungPrompts;
     QList<KategorieEditorEingabe> editorEingaben;
     std::optional<Kategorie> editorAntwort;

@@ -13,6 +13,7 @@
 #include "core/store/preference_store.h"
 #include "core/translate/ml_translator.h"
 #include "support/fakes.h"
+#include "support/skript_seiten.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -302,27 +303,6 @@ TEST_F(VerwaltungState, DeleteAsksWithTheArticleCountAndTheOtherSupermarkets)
 
 // ---- Deleting a supermarket with its stored list, through the main page's state ----
 
-class SkriptSeiten final : public MainPageSeiten
-{
-public:
-    std::function<QCoro::Task<>(SupermarktVerwaltungKontext)> verwalten;
-
-    QCoro::Task<std::optional<ArtikelHinzufuegenResult>> artikelHinzufuegen(QList<Kategorie>, QList<VerlaufsName>) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<> artikelBearbeiten(ArtikelBearbeitenKontext) override { co_return; }
-    QCoro::Task<> artikelSuchen(ArtikelSucheKontext) override { co_return; }
-    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext kontext) override
-    {
-        if (verwalten)
-            co_await verwalten(std::move(kontext));
-    }
-    QCoro::Task<> einstellungenOeffnen() override { co_return; }
-    QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }
-    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext) override { co_return; }
-};
-
 // Writes to one key fail from now on (as with a full disk), or work again.
 void schreibenVerbieten(const QString& path, const QString& key, bool verbieten)
 {
@@ -399,7 +379,7 @@ protected:
     void loesche(qsizetype index, SupermarktLoeschAntwort antwort)
     {
         prompts.loeschen = antwort;
-        seiten.verwalten = [this, index](SupermarktVerwaltungKontext kontext) -> QCoro::Task<> {
+        seiten.beimSupermaerkteVerwalten = [this, index](SupermarktVerwaltungKontext kontext) -> QCoro::Task<> {
             SupermaerkteVerwaltungPageState seite(std::move(kontext), prompts, einstellungen);
             co_await seite._supermarktLoeschen(index);
         };
@@ -410,7 +390,7 @@ protected:
     std::unique_ptr<PreferenceStore> store;
     AppEinstellungen einstellungen;
     test::RecordingNotifier notifier;
-    SkriptSeiten seiten;
+    test::SkriptSeiten seiten;
     SkriptPrompts prompts;
     OhneWakeLock wakeLock;
     std::unique_ptr<KorblyPageState> state;
@@ -471,7 +451,7 @@ TEST_F(SupermarktLoeschen, ATargetListThatCannotBeWrittenKeepsEverythingAsItWas)
 
 TEST_F(SupermarktLoeschen, ReorderAndNewSupermarketsReachTheStoreAtOnce)
 {
-    seiten.verwalten = [this](SupermarktVerwaltungKontext kontext) -> QCoro::Task<> {
+    seiten.beimSupermaerkteVerwalten = [this](SupermarktVerwaltungKontext kontext) -> QCoro::Task<> {
         SupermaerkteVerwaltungPageState seite(std::move(kontext), prompts, einstellungen);
         seite._reihenfolgeAendern(2, 0);
         prompts.eingabe = SupermarktEingabe{"Netto", "#1E3888"};

@@ -10,14 +10,17 @@
 
 namespace korbly::test {
 
-// The add, edit and search pages answered by a test (the answer to the add page, hooks for the edit
-// and search pages, and what the add page was shown); the other pages close at once.
+// The pages answered by a test: the answer to the add page, hooks for the edit, search and supermarket
+// management pages, the categories management page's context kept for the test, and what the add page
+// was shown. The other pages close at once.
 class SkriptSeiten final : public MainPageSeiten
 {
 public:
     std::optional<ArtikelHinzufuegenResult> hinzufuegen;
     std::function<void(ArtikelBearbeitenKontext&)> beimBearbeiten;
     std::function<void(ArtikelSucheKontext&)> beimSuchen;
+    std::function<QCoro::Task<>(SupermarktVerwaltungKontext)> beimSupermaerkteVerwalten;
+    std::optional<KategorienVerwaltungKontext> kategorienKontext;
     QList<QList<Kategorie>> gezeigteKategorien;
     QList<QList<VerlaufsName>> gezeigterVerlauf;
 
@@ -43,9 +46,17 @@ public:
         co_return;
     }
     QCoro::Task<> notizbuch(NotizbuchKontext) override { co_return; }
-    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext) override { co_return; }
+    QCoro::Task<> supermaerkteVerwalten(SupermarktVerwaltungKontext kontext) override
+    {
+        if (beimSupermaerkteVerwalten)
+            co_await beimSupermaerkteVerwalten(std::move(kontext));
+    }
     QCoro::Task<> einstellungenOeffnen() override { co_return; }
-    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext) override { co_return; }
+    QCoro::Task<> kategorienVerwalten(KategorienVerwaltungKontext kontext) override
+    {
+        kategorienKontext = std::move(kontext);
+        co_return;
+    }
 };
 
 } // namespace korbly::test
