@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds the two check builds beside the normal one (scripts/setup.sh installs the
 # packages they need):
-#   build-asan/  the core, its tests and the integration tests with AddressSanitizer,
-#                UndefinedBehaviorSanitizer and LeakSanitizer (KORBLY_SANITIZE=ON, the default compiler)
+#   build-asan/  the core and every test of it, the widgets and the real program (all but the live
+#                audio one) with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+#                (KORBLY_SANITIZE=ON, the default compiler)
 #   build-fuzz/  the core and the fuzz targets of fuzz/ with clang 14's libFuzzer (KORBLY_FUZZ=ON)
 # Usage: scripts/setup-checks.sh [asan|fuzz ...]   (both without arguments)
 set -euo pipefail
@@ -17,8 +18,9 @@ for b in "${builds[@]}"; do
   case "$b" in
     asan)
       cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKORBLY_SANITIZE=ON -DKORBLY_BUILD_BENCH=OFF -DKORBLY_BUILD_GUI_TESTS=OFF ${KORBLY_CMAKE_ARGS:-}
-      cmake --build "$here/build-asan" --parallel "$jobs" --target korbly_core_tests korbly_integration_tests
+        -DKORBLY_SANITIZE=ON -DKORBLY_BUILD_BENCH=OFF -DKORBLY_BUILD_GUI_TESTS=ON ${KORBLY_CMAKE_ARGS:-}
+      cmake --build "$here/build-asan" --parallel "$jobs" \
+        --target korbly_core_tests korbly_integration_tests korbly_gui_tests korbly_programm_tests
       ;;
     fuzz)
       cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

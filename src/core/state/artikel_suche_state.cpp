@@ -140,7 +140,7 @@ QCoro::Task<> ArtikelSucheState::_farbeAendern(RavivavIvez artikel)
     aktualisieren();
 }
 
-void ArtikelSucheState::_entfernen(const SucheItem& item)
+void ArtikelSucheState::_entfernen(SucheItem item)
 {
     if (!item.artikel)
         return;

@@ -65,8 +65,9 @@ public:
     QCoro::Task<> _antippen(SucheItem item);
     // The colour dialog of a hit's article.
     QCoro::Task<> _farbeAendern(RavivavIvez artikel);
-    // Removes a hit's article from the list.
-    void _entfernen(const SucheItem& item);
+    // Removes a hit's article from the list. The hit is a copy: the page's hits are drawn anew on
+    // the way, and the message after it still needs the name.
+    void _entfernen(SucheItem item);
 
     // Closes the page (set by the page).
     std::function<void()> schliessen;
