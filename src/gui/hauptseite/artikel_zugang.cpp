@@ -6,10 +6,7 @@
 
 #include <QAccessible>
 #include <QMap>
-#include <QPersistentModelIndex>
-#include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 namespace korbly {
 
@@ -61,35 +58,25 @@ QString teilName(ZeilenBereich b, const ArtikelZeile& z)
     }
 }
 
-class ListenZugang;
-
 // One control of a row.
-class TeilZugang final : public QAccessibleInterface, public QAccessibleActionInterface
+class TeilZugang final : public SteuerZugangBasis
 {
 public:
     TeilZugang(ArtikelListe* liste, const QModelIndex& index, ZeilenBereich bereich)
-        : _liste(liste)
-        , _index(index)
+        : SteuerZugangBasis(liste, index)
         , _bereich(bereich)
     {
     }
 
     ZeilenBereich bereich() const { return _bereich; }
 
-    bool isValid() const override { return _liste && _index.isValid() && !rechteck().isEmpty(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return _liste ? _liste->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return liste() && index().isValid() && !rechteck().isEmpty(); }
 
     QString text(QAccessible::Text t) const override
     {
-        if (!_liste || !_index.isValid())
+        if (!liste() || !index().isValid())
             return {};
-        const ArtikelZeile& z = _liste->modell()->zeile(_index.row());
+        const ArtikelZeile& z = liste()->modell()->zeile(index().row());
         switch (t) {
         case QAccessible::Name:
             return teilName(_bereich, z);
@@ -100,8 +87,7 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override { }
-    QRect rect() const override { return _liste ? zugangAufDemSchirm(_liste, rechteck()) : QRect(); }
+    QRect rect() const override { return liste() ? zugangAufDemSchirm(liste(), rechteck()) : QRect(); }
     QAccessible::Role role() const override { return rolle(_bereich); }
 
     QAccessible::State state() const override
@@ -111,19 +97,14 @@ public:
             s.invisible = true;
             return s;
         }
-        QAccessible::State s = zugangGrundZustand(_liste, rechteck());
+        QAccessible::State s = zugangGrundZustand(liste(), rechteck());
         if (istBox(_bereich)) {
             s.checkable = true;
             // Checked exactly when the box is painted ticked.
-            s.checked = _bereich == ZeilenBereich::erledigtBox ? _liste->art() == ZeilenArt::erledigt
-                                                               : _liste->modell()->zeile(_index.row()).ausgewaehlt;
+            s.checked = _bereich == ZeilenBereich::erledigtBox ? liste()->art() == ZeilenArt::erledigt
+                                                               : liste()->modell()->zeile(index().row()).ausgewaehlt;
         }
         return s;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
 
     QStringList actionNames() const override
@@ -138,29 +119,26 @@ public:
             return;
         // What the click does may remove this row and with it this interface: nothing of it is
         // used after the call.
-        ArtikelListe* liste = _liste;
-        const QModelIndex index = _index;
-        const ZeilenBereich bereich = _bereich;
-        liste->ausloesen(index, bereich);
+        ArtikelListe* l = liste();
+        const QModelIndex i = index();
+        const ZeilenBereich b = _bereich;
+        l->ausloesen(i, b);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
+    ArtikelListe* liste() const { return static_cast<ArtikelListe*>(ansicht()); }
     // Where the control is drawn (a box or the swatch sits centred in its larger clickable zone).
-    QRect rechteck() const { return _liste ? _liste->gemaltesRechteck(_index, _bereich) : QRect(); }
+    QRect rechteck() const { return liste() ? liste()->gemaltesRechteck(index(), _bereich) : QRect(); }
 
-    QPointer<ArtikelListe> _liste;
-    QPersistentModelIndex _index;
     ZeilenBereich _bereich;
 };
 
 // One row: a list item named with what the row says; its children are its controls.
-class ZeilenZugang final : public QAccessibleInterface, public QAccessibleActionInterface
+class ZeilenZugang final : public ZeilenZugangBasis
 {
 public:
     ZeilenZugang(ArtikelListe* liste, const QModelIndex& index)
-        : _liste(liste)
-        , _index(index)
+        : ZeilenZugangBasis(liste, index)
     {
         merken();
     }
@@ -171,8 +149,6 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    const QPersistentModelIndex& index() const { return _index; }
-
     // The controls the row shows now, in reading order.
     QList<ZeilenBereich> teile() const
     {
@@ -180,9 +156,9 @@ public:
         if (!isValid())
             return r;
         const ArtikelDelegate::Geometrie g
-            = _liste->zeilenDelegate()->geometrie(_liste->visualRect(_index), zeile());
+            = liste()->zeilenDelegate()->geometrie(liste()->visualRect(index()), zeile());
         for (ZeilenBereich b : teileInReihenfolge)
-            if (!_liste->zeilenDelegate()->bereichRechteck(g, b).isEmpty())
+            if (!liste()->zeilenDelegate()->bereichRechteck(g, b).isEmpty())
                 r.append(b);
         return r;
     }
@@ -192,7 +168,7 @@ public:
         const auto it = _teile.constFind(b);
         if (it != _teile.cend())
             return QAccessible::accessibleInterface(*it);
-        auto* neu = new TeilZugang(_liste, _index, b);
+        auto* neu = new TeilZugang(liste(), index(), b);
         _teile.insert(b, QAccessible::registerAccessibleInterface(neu));
         return neu;
     }
@@ -227,14 +203,6 @@ public:
         }
     }
 
-    bool isValid() const override { return _liste && _index.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return _liste ? _liste->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return _liste ? QAccessible::queryAccessibleInterface(_liste.data()) : nullptr;
-    }
-
     QAccessibleInterface* child(int i) const override
     {
         const QList<ZeilenBereich> t = teile();
@@ -252,9 +220,9 @@ public:
     {
         if (!isValid())
             return nullptr;
-        QModelIndex index;
-        const ZeilenBereich b = _liste->bereichBei(_liste->viewport()->mapFromGlobal(QPoint(x, y)), &index);
-        if (index != _index || !teile().contains(b))
+        QModelIndex getroffen;
+        const ZeilenBereich b = liste()->bereichBei(liste()->viewport()->mapFromGlobal(QPoint(x, y)), &getroffen);
+        if (getroffen != index() || !teile().contains(b))
             return nullptr;
         return teil(b);
     }
@@ -265,54 +233,37 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
-            return _index.data(Qt::AccessibleTextRole).toString();
+            return index().data(Qt::AccessibleTextRole).toString();
         case QAccessible::Description:
-            return _index.data(Qt::AccessibleDescriptionRole).toString();
+            return index().data(Qt::AccessibleDescriptionRole).toString();
         default:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override { }
-    QRect rect() const override { return isValid() ? zugangAufDemSchirm(_liste, _liste->visualRect(_index)) : QRect(); }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-
     QAccessible::State state() const override
     {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invisible = true;
+        QAccessible::State s = ZeilenZugangBasis::state();
+        if (!isValid())
             return s;
-        }
-        s = zugangGrundZustand(_liste, _liste->visualRect(_index));
-        s.focusable = true;
-        s.focused = _liste->hasFocus() && _liste->currentIndex() == _index;
         s.expandable = true;
         s.expanded = zeile().aufgeklappt;
         s.collapsed = !s.expanded;
         return s;
     }
 
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-
     // Pressing a row opens or closes its control line, as a click on it does.
     QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     void doAction(const QString& name) override
     {
-        if (!isValid())
+        if (!isValid() || name != pressAction()) {
+            ZeilenZugangBasis::doAction(name);
             return;
-        ArtikelListe* liste = _liste;
-        const QModelIndex index = _index;
-        if (name == setFocusAction()) {
-            liste->setCurrentIndex(index);
-            liste->setFocus(Qt::OtherFocusReason);
-        } else if (name == pressAction()) {
-            liste->ausloesen(index, ZeilenBereich::zeile);
         }
+        // The click may remove this row and with it this interface.
+        ArtikelListe* l = liste();
+        const QModelIndex i = index();
+        l->ausloesen(i, ZeilenBereich::zeile);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     struct Stand
@@ -323,15 +274,14 @@ private:
         qint64 anzahl = 0;
     };
 
-    const ArtikelZeile& zeile() const { return _liste->modell()->zeile(_index.row()); }
+    ArtikelListe* liste() const { return static_cast<ArtikelListe*>(ansicht()); }
+    const ArtikelZeile& zeile() const { return liste()->modell()->zeile(index().row()); }
     void merken()
     {
         const ArtikelZeile& z = zeile();
         _stand = {z.zugaenglich, z.aufgeklappt, z.ausgewaehlt, z.artikel.anzahl};
     }
 
-    QPointer<ArtikelListe> _liste;
-    QPersistentModelIndex _index;
     Stand _stand;
     mutable QMap<ZeilenBereich, QAccessible::Id> _teile;
 };
@@ -349,14 +299,9 @@ public:
     }
 
 protected:
-    QAccessibleInterface* neueZeile(const QModelIndex& index) const override
+    ZeilenZugangBasis* neueZeile(const QModelIndex& index) const override
     {
         return new ZeilenZugang(static_cast<ArtikelListe*>(liste()), index);
-    }
-    QModelIndex zeilenIndex(const QAccessibleInterface* zeile) const override
-    {
-        const auto* z = dynamic_cast<const ZeilenZugang*>(zeile);
-        return z ? QModelIndex(z->index()) : QModelIndex();
     }
 
 private:
@@ -370,14 +315,6 @@ private:
                     z->aenderungenMelden();
     }
 };
-
-QAccessibleInterface* TeilZugang::parent() const
-{
-    if (!_liste || !_index.isValid())
-        return nullptr;
-    auto* l = dynamic_cast<ListenZugang*>(QAccessible::queryAccessibleInterface(_liste.data()));
-    return l ? l->zeile(_index.row()) : nullptr;
-}
 
 QAccessibleInterface* fabrik(const QString& klasse, QObject* objekt)
 {

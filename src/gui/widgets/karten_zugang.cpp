@@ -4,9 +4,6 @@
 #include <QAbstractItemView>
 #include <QHash>
 #include <QItemSelectionModel>
-#include <QPersistentModelIndex>
-#include <QPointer>
-#include <QWindow>
 
 #include <optional>
 
@@ -42,15 +39,12 @@ QList<KartenTeil> teileVon(const QAbstractItemView* liste, const QModelIndex& in
     return q && index.isValid() ? q->teile(index) : QList<KartenTeil>();
 }
 
-QAccessibleInterface* zeileVon(QAbstractItemView* liste, int row);
-
 // One control of a card, found by its place in the card's reading order.
-class TeilZugang final : public QAccessibleInterface, public QAccessibleActionInterface
+class TeilZugang final : public SteuerZugangBasis
 {
 public:
     TeilZugang(QAbstractItemView* liste, const QModelIndex& index, int stelle)
-        : _liste(liste)
-        , _index(index)
+        : SteuerZugangBasis(liste, index)
         , _stelle(stelle)
     {
     }
@@ -58,27 +52,16 @@ public:
     int stelle() const { return _stelle; }
 
     bool isValid() const override { return teil().has_value(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return _liste ? _liste->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return _liste && _index.isValid() ? zeileVon(_liste, _index.row()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
         const std::optional<KartenTeil> k = teil();
         return k && t == QAccessible::Name ? k->name : QString();
     }
-    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override
     {
         const std::optional<KartenTeil> k = teil();
-        return k ? zugangAufDemSchirm(_liste, k->rechteck) : QRect();
+        return k ? zugangAufDemSchirm(ansicht(), k->rechteck) : QRect();
     }
     QAccessible::Role role() const override
     {
@@ -93,15 +76,11 @@ public:
             s.invisible = true;
             return s;
         }
-        s = zugangGrundZustand(_liste, k->rechteck);
+        s = zugangGrundZustand(ansicht(), k->rechteck);
         s.disabled = !k->aktiv;
         return s;
     }
 
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
     QStringList actionNames() const override
     {
         const std::optional<KartenTeil> k = teil();
@@ -116,48 +95,32 @@ public:
         const std::function<void()> druecken = k->druecken;
         druecken();
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     std::optional<KartenTeil> teil() const
     {
-        if (!_liste || !_index.isValid())
+        if (!ansicht() || !index().isValid())
             return std::nullopt;
-        const QList<KartenTeil> t = teileVon(_liste, _index);
+        const QList<KartenTeil> t = teileVon(ansicht(), index());
         if (_stelle >= t.size())
             return std::nullopt;
         return t.at(_stelle);
     }
 
-    QPointer<QAbstractItemView> _liste;
-    QPersistentModelIndex _index;
     int _stelle;
 };
 
 // One card: a list item named with the row's accessible text; its children are its controls.
-class ZeilenZugang final : public QAccessibleInterface, public QAccessibleActionInterface
+class ZeilenZugang final : public ZeilenZugangBasis
 {
 public:
-    ZeilenZugang(QAbstractItemView* liste, const QModelIndex& index)
-        : _liste(liste)
-        , _index(index)
-    {
-    }
+    using ZeilenZugangBasis::ZeilenZugangBasis;
     ~ZeilenZugang() override
     {
         for (QAccessible::Id id : std::as_const(_teile))
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    const QPersistentModelIndex& index() const { return _index; }
-
-    bool isValid() const override { return _liste && _index.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return _liste ? _liste->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return _liste ? QAccessible::queryAccessibleInterface(_liste.data()) : nullptr;
-    }
     QAccessibleInterface* child(int i) const override
     {
         if (i < 0 || i >= childCount())
@@ -165,11 +128,11 @@ public:
         const auto it = _teile.constFind(i);
         if (it != _teile.cend())
             return QAccessible::accessibleInterface(*it);
-        auto* neu = new TeilZugang(_liste, _index, i);
+        auto* neu = new TeilZugang(ansicht(), index(), i);
         _teile.insert(i, QAccessible::registerAccessibleInterface(neu));
         return neu;
     }
-    int childCount() const override { return isValid() ? static_cast<int>(teileVon(_liste, _index).size()) : 0; }
+    int childCount() const override { return isValid() ? static_cast<int>(teileVon(ansicht(), index()).size()) : 0; }
     int indexOfChild(const QAccessibleInterface* kind) const override
     {
         const auto* t = dynamic_cast<const TeilZugang*>(kind);
@@ -181,8 +144,8 @@ public:
     {
         if (!isValid())
             return nullptr;
-        const QPoint punkt = _liste->viewport()->mapFromGlobal(QPoint(x, y));
-        const QList<KartenTeil> t = teileVon(_liste, _index);
+        const QPoint punkt = ansicht()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QList<KartenTeil> t = teileVon(ansicht(), index());
         for (int i = 0; i < t.size(); ++i)
             if (t.at(i).rechteck.contains(punkt))
                 return child(i);
@@ -193,45 +156,20 @@ public:
     {
         if (!isValid() || t != QAccessible::Name)
             return {};
-        const QString name = _index.data(Qt::AccessibleTextRole).toString();
-        return name.isEmpty() ? _index.data(Qt::DisplayRole).toString() : name;
+        const QString name = index().data(Qt::AccessibleTextRole).toString();
+        return name.isEmpty() ? index().data(Qt::DisplayRole).toString() : name;
     }
-    void setText(QAccessible::Text, const QString&) override { }
-    QRect rect() const override { return isValid() ? zugangAufDemSchirm(_liste, _liste->visualRect(_index)) : QRect(); }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invisible = true;
+        QAccessible::State s = ZeilenZugangBasis::state();
+        if (!isValid())
             return s;
-        }
-        s = zugangGrundZustand(_liste, _liste->visualRect(_index));
-        s.focusable = true;
-        s.focused = _liste->hasFocus() && _liste->currentIndex() == _index;
         s.selectable = true;
-        s.selected = _liste->selectionModel() && _liste->selectionModel()->isSelected(_index);
+        s.selected = ansicht()->selectionModel() && ansicht()->selectionModel()->isSelected(index());
         return s;
     }
 
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-    // The focus action makes the card the current one, where the keys act.
-    QStringList actionNames() const override { return {setFocusAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (!isValid() || name != setFocusAction())
-            return;
-        _liste->setCurrentIndex(_index);
-        _liste->setFocus(Qt::OtherFocusReason);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
 private:
-    QPointer<QAbstractItemView> _liste;
-    QPersistentModelIndex _index;
     mutable QHash<int, QAccessible::Id> _teile;
 };
 
@@ -246,22 +184,8 @@ public:
     }
 
 protected:
-    QAccessibleInterface* neueZeile(const QModelIndex& index) const override
-    {
-        return new ZeilenZugang(liste(), index);
-    }
-    QModelIndex zeilenIndex(const QAccessibleInterface* zeile) const override
-    {
-        const auto* z = dynamic_cast<const ZeilenZugang*>(zeile);
-        return z ? QModelIndex(z->index()) : QModelIndex();
-    }
+    ZeilenZugangBasis* neueZeile(const QModelIndex& index) const override { return new ZeilenZugang(liste(), index); }
 };
-
-QAccessibleInterface* zeileVon(QAbstractItemView* liste, int row)
-{
-    auto* l = dynamic_cast<ListenZugang*>(QAccessible::queryAccessibleInterface(liste));
-    return l ? l->zeile(row) : nullptr;
-}
 
 QAccessibleInterface* fabrik(const QString&, QObject* objekt)
 {

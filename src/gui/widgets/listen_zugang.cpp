@@ -1,6 +1,7 @@
 #include "gui/widgets/listen_zugang.h"
 
 #include <QAbstractItemView>
+#include <QWindow>
 
 namespace korbly {
 
@@ -115,6 +116,67 @@ void ListenZugangBasis::umgebaut()
             QAccessible::deleteAccessibleInterface(id);
     }
     _zeilen = neu;
+}
+
+QModelIndex ListenZugangBasis::zeilenIndex(const QAccessibleInterface* zeile)
+{
+    const auto* z = dynamic_cast<const ZeilenZugangBasis*>(zeile);
+    return z ? QModelIndex(z->index()) : QModelIndex();
+}
+
+AnsichtsStueckZugang::AnsichtsStueckZugang(QAbstractItemView* liste, const QModelIndex& index)
+    : _liste(liste)
+    , _index(index)
+{
+}
+
+QWindow* AnsichtsStueckZugang::window() const
+{
+    return _liste ? _liste->window()->windowHandle() : nullptr;
+}
+
+void* AnsichtsStueckZugang::interface_cast(QAccessible::InterfaceType t)
+{
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+}
+
+QAccessibleInterface* ZeilenZugangBasis::parent() const
+{
+    return ansicht() ? QAccessible::queryAccessibleInterface(ansicht()) : nullptr;
+}
+
+QRect ZeilenZugangBasis::rect() const
+{
+    return isValid() ? zugangAufDemSchirm(ansicht(), ansicht()->visualRect(index())) : QRect();
+}
+
+QAccessible::State ZeilenZugangBasis::state() const
+{
+    QAccessible::State s;
+    if (!isValid()) {
+        s.invisible = true;
+        return s;
+    }
+    s = zugangGrundZustand(ansicht(), ansicht()->visualRect(index()));
+    s.focusable = true;
+    s.focused = ansicht()->hasFocus() && ansicht()->currentIndex() == index();
+    return s;
+}
+
+void ZeilenZugangBasis::doAction(const QString& name)
+{
+    if (!isValid() || name != setFocusAction())
+        return;
+    ansicht()->setCurrentIndex(index());
+    ansicht()->setFocus(Qt::OtherFocusReason);
+}
+
+QAccessibleInterface* SteuerZugangBasis::parent() const
+{
+    if (!ansicht() || !index().isValid())
+        return nullptr;
+    auto* l = dynamic_cast<ListenZugangBasis*>(QAccessible::queryAccessibleInterface(ansicht()));
+    return l ? l->zeile(index().row()) : nullptr;
 }
 
 } // namespace korbly

@@ -8,6 +8,8 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QRect>
 
 #include <memory>
@@ -22,6 +24,8 @@ QRect zugangAufDemSchirm(const QAbstractItemView* liste, const QRect& r);
 // What a row and its controls share: not shown at all while the view is hidden, off screen while
 // the view is scrolled away from `r` (in the viewport).
 QAccessible::State zugangGrundZustand(const QAbstractItemView* liste, const QRect& r);
+
+class ZeilenZugangBasis;
 
 class ListenZugangBasis : public QAccessibleWidget
 {
@@ -50,9 +54,9 @@ protected:
     ListenZugangBasis(QAbstractItemView* liste, NachUmbau nachUmbau);
 
     // A new interface for the row at `index`; zeile() registers it.
-    virtual QAccessibleInterface* neueZeile(const QModelIndex& index) const = 0;
+    virtual ZeilenZugangBasis* neueZeile(const QModelIndex& index) const = 0;
     // The row an interface made by neueZeile() stands for now; an invalid index for any other interface.
-    virtual QModelIndex zeilenIndex(const QAccessibleInterface* zeile) const = 0;
+    static QModelIndex zeilenIndex(const QAccessibleInterface* zeile);
 
     // The context of further connections to the model: they end before the rows' interfaces go.
     QObject* wache() const { return _wache.get(); }
@@ -65,6 +69,60 @@ private:
     NachUmbau _nachUmbau;
     std::unique_ptr<QObject> _wache; // holds the connections to the model
     mutable QHash<int, QAccessible::Id> _zeilen;
+};
+
+// What the interfaces of a row and of a control in a row share: they stand for a place in the view
+// (no object of their own), belong to its window and offer actions without keys of their own.
+class AnsichtsStueckZugang : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    AnsichtsStueckZugang(QAbstractItemView* liste, const QModelIndex& index);
+
+    const QPersistentModelIndex& index() const { return _index; }
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    void setText(QAccessible::Text, const QString&) override { }
+    void* interface_cast(QAccessible::InterfaceType t) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QAbstractItemView* ansicht() const { return _liste; }
+
+private:
+    QPointer<QAbstractItemView> _liste;
+    QPersistentModelIndex _index;
+};
+
+// One row: a list item while its index is valid, named by the view, focusable, with the focus action
+// (the row becomes the current one, where the keys act). Its children are its controls.
+class ZeilenZugangBasis : public AnsichtsStueckZugang
+{
+public:
+    using AnsichtsStueckZugang::AnsichtsStueckZugang;
+
+    bool isValid() const override { return ansicht() && index().isValid(); }
+    QAccessibleInterface* parent() const override;
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    // Invisible once the row is gone; otherwise shown or off screen with the view, focusable, and
+    // focused while the view has the focus on it.
+    QAccessible::State state() const override;
+    QStringList actionNames() const override { return {setFocusAction()}; }
+    void doAction(const QString& name) override;
+};
+
+// One control in a row: no children; its parent is its row.
+class SteuerZugangBasis : public AnsichtsStueckZugang
+{
+public:
+    using AnsichtsStueckZugang::AnsichtsStueckZugang;
+
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 };
 
 } // namespace korbly
