@@ -124,13 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
         // step closer than the English ones (long e and ü as IY, short e as EY, short i as IY)
         AusspracheFall{"Käse", "K EY Z AH"}, AusspracheFall{"Gemüse", "G AH M IY Z AH"},
         AusspracheFall{"Brötchen", "B R ER T SH AH N"}, AusspracheFall{"Tüte", "T IY T AH"},
-        AusspracheFall{"Würfel", "V UH R F AH L"}, AusspracheFall{"Tee", "T IY"},
+        AusspracheFall{"Würfel", "V UH R F L"}, AusspracheFall{"Tee", "T IY"},
         AusspracheFall{"Mehl", "M IY L"}, AusspracheFall{"Bett", "B EY T"},
         AusspracheFall{"Dutzend", "D UH T S AH N T"},
         // "sch", "ng"/"nk", doubled consonants make the vowel short
         AusspracheFall{"Schinken", "SH IY NG K AH N"}, AusspracheFall{"Wasser", "V AA S AH"},
+        // "-el", "-eln" after a consonant: the l is the syllable
+        AusspracheFall{"Äpfel", "EY P F L"}, AusspracheFall{"Spülmittel", "SH P IY L M IY T L"},
         // "ei", "eu", "ie", the vocalised "-er"
-        AusspracheFall{"Eier", "AY AH"}, AusspracheFall{"Zwiebeln", "T S V IY B AH L N"},
+        AusspracheFall{"Eier", "AY AH"}, AusspracheFall{"Zwiebeln", "T S V IY B L N"},
         AusspracheFall{"Eule", "OY L AH"},
         // "sp"/"st" at the start, "z", "tz"
         AusspracheFall{"Spätzle", "SH P EY T S L AH"}, AusspracheFall{"Straße", "SH T R AA S AH"},
@@ -138,12 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         AusspracheFall{"Brot", "B R OW T"}, AusspracheFall{"Rind", "R IY N T"}, AusspracheFall{"Tag", "T AA K"},
         AusspracheFall{"Honig", "HH OW N IY SH"},
         // "qu", "v", "w", "j", "ph"
-        AusspracheFall{"Quark", "K V AA R K"}, AusspracheFall{"Vogel", "F OW G AH L"},
+        AusspracheFall{"Quark", "K V AA R K"}, AusspracheFall{"Vogel", "F OW G L"},
         AusspracheFall{"Jacke", "Y AA K AH"}, AusspracheFall{"Pfeffer", "P F EY F AH"},
         // a compound: the second part keeps its "sp" and devoices the first part's end
         AusspracheFall{"Rindfleisch", "R IY N T F L AY SH"}, AusspracheFall{"Schinkenspeck", "SH IY NG K AH N SH P EY K"},
         // a short part only after a consonant: the "-gel" of "Geflügel" is its ending
-        AusspracheFall{"Duschgel", "D UH SH G IY L"}, AusspracheFall{"Geflügel", "G AH F L IY G AH L"},
+        AusspracheFall{"Duschgel", "D UH SH G IY L"}, AusspracheFall{"Geflügel", "G AH F L IY G L"},
         // hundreds and thousands inside a number word; "th" at a seam is two sounds
         AusspracheFall{"siebenhundert", "Z IY B AH N HH UH N D ER T"},
         AusspracheFall{"achthundert", "AA HH T HH UH N D ER T"},

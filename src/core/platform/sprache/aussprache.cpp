@@ -196,6 +196,12 @@ QStringList regeln(const QString& w)
                     p << phon;
                     continue;
                 }
+                // "-el", "-eln" after a consonant: the l is the syllable ("Äpfel" [ˈɛpfl̩]).
+                if (!doppelt && schwa(i) && !istVokal(vorher)
+                    && (QStringView(w).mid(i + 1) == u"l" || QStringView(w).mid(i + 1) == u"ln")) {
+                    ++i;
+                    continue;
+                }
                 if (!doppelt && schwa(i))
                     phon = u"AH"_s;
                 else
