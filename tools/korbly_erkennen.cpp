@@ -1,4 +1,5 @@
 // korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen DATEI] DATEI.wav…
+// korbly-erkennen --regeln WORT…
 //
 // Runs the offline recogniser with the grammar of the default data (standard products and
 // categories) over WAV files, fed in 100 ms pieces as from a microphone, and prints per file its
@@ -6,6 +7,7 @@
 // grammar build time and the ratio of decoding time to audio length go to the error output; with
 // --grammatik, the grammar and the pronunciation of every word are printed first; --aussprachen
 // replaces or adds pronunciations (and the grammar) from a file, for trying them without a rebuild.
+// --regeln prints the pronunciation the German rules give each word (a tab between word and phones).
 
 #include "core/models/standard_daten.h"
 #include "core/platform/sprache/grammatik.h"
@@ -131,6 +133,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList argumente = app.arguments().mid(1);
+    if (!argumente.isEmpty() && argumente.first() == u"--regeln"_s) {
+        for (const QString& wort : argumente.mid(1))
+            std::printf("%s\t%s\n", wort.toUtf8().constData(), deutscheAussprache(wort).toUtf8().constData());
+        return 0;
+    }
     QString sprache = u"de"_s;
     bool zeiten = false;
     bool grammatikZeigen = false;
@@ -146,14 +153,14 @@ int main(int argc, char** argv)
         } else if (argumente[i] == u"--aussprachen"_s && i + 1 < argumente.size()) {
             ausspracheDatei = argumente[++i];
         } else if (argumente[i].startsWith(u"--"_s)) {
-            std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] FILE.wav...\n");
+            std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] FILE.wav... | --regeln WORD...\n");
             return 2;
         } else {
             dateien << argumente[i];
         }
     }
     if ((dateien.isEmpty() && !grammatikZeigen) || (sprache != u"de"_s && sprache != u"en"_s)) {
-        std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] FILE.wav...\n");
+        std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] FILE.wav... | --regeln WORD...\n");
         return 2;
     }
     const SphinxModell modell = findeSphinxModell();

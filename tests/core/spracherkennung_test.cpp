@@ -118,27 +118,39 @@ INSTANTIATE_TEST_SUITE_P(
     Woerter, DeutscheAussprache,
     ::testing::Values(
         // ich-sound after a consonant or a front vowel, ach-sound after a, o, u
-        AusspracheFall{"Milch", "M IH L SH"}, AusspracheFall{"Bauch", "B AW HH"},
+        AusspracheFall{"Milch", "M IY L SH"}, AusspracheFall{"Bauch", "B AW HH"},
         AusspracheFall{"Nacht", "N AA HH T"}, AusspracheFall{"Lachs", "L AA K S"},
-        // umlauts, long vowels before one consonant, schwa in the last syllable
-        AusspracheFall{"Käse", "K EY Z AH"}, AusspracheFall{"Gemüse", "G AH M UW Z AH"},
-        AusspracheFall{"Brötchen", "B R ER T SH AH N"}, AusspracheFall{"Tüte", "T UW T AH"},
-        AusspracheFall{"Würfel", "V UH R F AH L"},
+        // umlauts, long vowels before one consonant, schwa in the last syllable; the front vowels a
+        // step closer than the English ones (long e and ü as IY, short e as EY, short i as IY)
+        AusspracheFall{"Käse", "K EY Z AH"}, AusspracheFall{"Gemüse", "G AH M IY Z AH"},
+        AusspracheFall{"Brötchen", "B R ER T SH AH N"}, AusspracheFall{"Tüte", "T IY T AH"},
+        AusspracheFall{"Würfel", "V UH R F L"}, AusspracheFall{"Tee", "T IY"},
+        AusspracheFall{"Mehl", "M IY L"}, AusspracheFall{"Bett", "B EY T"},
+        AusspracheFall{"Dutzend", "D UH T S AH N T"},
         // "sch", "ng"/"nk", doubled consonants make the vowel short
-        AusspracheFall{"Schinken", "SH IH NG K AH N"}, AusspracheFall{"Wasser", "V AA S AH"},
+        AusspracheFall{"Schinken", "SH IY NG K AH N"}, AusspracheFall{"Wasser", "V AA S AH"},
+        // "-el", "-eln" after a consonant: the l is the syllable
+        AusspracheFall{"Äpfel", "EY P F L"}, AusspracheFall{"Spülmittel", "SH P IY L M IY T L"},
         // "ei", "eu", "ie", the vocalised "-er"
-        AusspracheFall{"Eier", "AY AH"}, AusspracheFall{"Zwiebeln", "T S V IY B AH L N"},
+        AusspracheFall{"Eier", "AY AH"}, AusspracheFall{"Zwiebeln", "T S V IY B L N"},
         AusspracheFall{"Eule", "OY L AH"},
         // "sp"/"st" at the start, "z", "tz"
-        AusspracheFall{"Spätzle", "SH P EH T S L AH"}, AusspracheFall{"Straße", "SH T R AA S AH"},
+        AusspracheFall{"Spätzle", "SH P EY T S L AH"}, AusspracheFall{"Straße", "SH T R AA S AH"},
         // final devoicing and "-ig"
-        AusspracheFall{"Brot", "B R OW T"}, AusspracheFall{"Rind", "R IH N T"}, AusspracheFall{"Tag", "T AA K"},
+        AusspracheFall{"Brot", "B R OW T"}, AusspracheFall{"Rind", "R IY N T"}, AusspracheFall{"Tag", "T AA K"},
         AusspracheFall{"Honig", "HH OW N IY SH"},
         // "qu", "v", "w", "j", "ph"
-        AusspracheFall{"Quark", "K V AA R K"}, AusspracheFall{"Vogel", "F OW G AH L"},
-        AusspracheFall{"Jacke", "Y AA K AH"}, AusspracheFall{"Pfeffer", "P F EH F AH"},
+        AusspracheFall{"Quark", "K V AA R K"}, AusspracheFall{"Vogel", "F OW G L"},
+        AusspracheFall{"Jacke", "Y AA K AH"}, AusspracheFall{"Pfeffer", "P F EY F AH"},
         // a compound: the second part keeps its "sp" and devoices the first part's end
-        AusspracheFall{"Rindfleisch", "R IH N T F L AY SH"}, AusspracheFall{"Schinkenspeck", "SH IH NG K AH N SH P EH K"},
+        AusspracheFall{"Rindfleisch", "R IY N T F L AY SH"}, AusspracheFall{"Schinkenspeck", "SH IY NG K AH N SH P EY K"},
+        // a short part only after a consonant: the "-gel" of "Geflügel" is its ending
+        AusspracheFall{"Duschgel", "D UH SH G IY L"}, AusspracheFall{"Geflügel", "G AH F L IY G L"},
+        // hundreds and thousands inside a number word; "th" at a seam is two sounds
+        AusspracheFall{"siebenhundert", "Z IY B AH N HH UH N D ER T"},
+        AusspracheFall{"achthundert", "AA HH T HH UH N D ER T"},
+        AusspracheFall{"zweitausendfünfhundert", "T S V AY T AW Z AH N T F UH N F HH UH N D ER T"},
+        AusspracheFall{"Thunfisch", "T UH N F IY SH"},
         // the exception table
         AusspracheFall{"Joghurt", "Y AO G UH R T"}, AusspracheFall{"okay", "OW K EY"}));
 

@@ -1,6 +1,9 @@
 // German letter-to-sound rules that give a German word the phones of the US English acoustic model
 // (ARPAbet without stress marks). German sounds the model lacks take the nearest English phone:
-// the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, [y] UW, the vocalised final "-er" AH.
+// the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, the vocalised final "-er" AH. The
+// German front vowels are closer and purer than their English neighbours, and the model hears them
+// one step up: long [eː] as IY rather than the gliding EY, [ɛ] and [ɛː] (short e, ä) as EY, short
+// [ɪ] as IY, and long [yː], a front vowel, as IY; short [ʏ] stays UH.
 
 #include "core/platform/sprache/grammatik.h"
 
@@ -50,12 +53,12 @@ const QHash<QString, QString>& ausnahmen()
 }
 
 // Second pronunciations of short names the model often confuses with others, written as the grammar
-// token: the [ç] of "Milch" after a tense vowel, the uvular r of "Brot" as a breath, "Zero" said the
+// token: the [ç] of "Milch" after a lax vowel, the uvular r of "Brot" as a breath, "Zero" said the
 // German way, the long e of "Kekse".
 const QHash<QString, QString>& zweiteAussprachen()
 {
     static const QHash<QString, QString> t{
-        {u"milch"_s, u"M IY L SH"_s},
+        {u"milch"_s, u"M IH L SH"_s},
         {u"brot"_s, u"B HH OW T"_s},
         {u"zero"_s, u"T S EY R OW"_s},
         {u"kekse"_s, u"K EY K S AH"_s},
@@ -73,6 +76,10 @@ const std::array zweiteTeile{
     u"pasta"_s, u"bauch"_s, u"enden"_s, u"folie"_s, u"beeren"_s, u"saft"_s, u"brot"_s, u"korn"_s,
     u"band"_s, u"käse"_s, u"tee"_s, u"gel"_s, u"eis"_s,
 };
+
+// Parts of number words, words of their own wherever they stand ("zweihundertfünfzig",
+// "eintausendfünfhundert").
+const std::array zahlTeile{u"hundert"_s, u"tausend"_s};
 
 bool istVokal(QChar c)
 {
@@ -127,8 +134,8 @@ QStringList regeln(const QString& w)
         const QChar c = w[i + 1];
         return !istVokal(c) && c != u'l' && c != u'r' && c != u'n' && c != w[i] && c != u'j';
     };
-    // A schwa: an "e" after the first syllable before at most "l", "n", "r", "s", "m", "t" up to
-    // the end ("-e", "-en", "-el", "-eln", "-es", "-em", "-et").
+    // A schwa: an "e" after the first syllable before at most "l", "n", "r", "s", "m", "t", "d" up
+    // to the end ("-e", "-en", "-el", "-eln", "-es", "-em", "-et", "-end").
     auto schwa = [&](qsizetype i) {
         if (i <= ersterVokal + 1)
             return false;
@@ -136,7 +143,7 @@ QStringList regeln(const QString& w)
         if (rest.size() > 2)
             return false;
         for (const QChar c : rest)
-            if (!QStringView(u"lnrsmt").contains(c))
+            if (!QStringView(u"lnrsmtd").contains(c))
                 return false;
         return true;
     };
@@ -189,17 +196,23 @@ QStringList regeln(const QString& w)
                     p << phon;
                     continue;
                 }
+                // "-el", "-eln" after a consonant: the l is the syllable ("Äpfel" [ˈɛpfl̩]).
+                if (!doppelt && schwa(i) && !istVokal(vorher)
+                    && (QStringView(w).mid(i + 1) == u"l" || QStringView(w).mid(i + 1) == u"ln")) {
+                    ++i;
+                    continue;
+                }
                 if (!doppelt && schwa(i))
                     phon = u"AH"_s;
                 else
-                    phon = lang ? u"EY"_s : u"EH"_s;
+                    phon = lang ? u"IY"_s : u"EY"_s;
                 break;
-            case u'i': phon = lang ? u"IY"_s : u"IH"_s; break;
+            case u'i': phon = u"IY"_s; break;
             case u'o': phon = lang ? u"OW"_s : u"AO"_s; break;
             case u'u': phon = lang ? u"UW"_s : u"UH"_s; break;
-            case u'ä': phon = lang ? u"EY"_s : u"EH"_s; break;
+            case u'ä': phon = u"EY"_s; break;
             case u'ö': phon = u"ER"_s; break;
-            case u'ü': phon = lang ? u"UW"_s : u"UH"_s; break;
+            case u'ü': phon = lang ? u"IY"_s : u"UH"_s; break;
             case u'y': phon = u"IY"_s; break;
             default: break;
             }
@@ -276,7 +289,9 @@ QStringList regeln(const QString& w)
             i += 2;
             continue;
         }
-        if (an(i, u"th")) {
+        // "th" is one sound at the start and between vowels ("Thunfisch", "Apotheke"); after a
+        // consonant it is the seam of a compound ("achthundert", "Gasthof").
+        if (an(i, u"th") && (i == 0 || istVokal(vorher))) {
             p << u"T"_s;
             i += 2;
             continue;
@@ -333,8 +348,22 @@ QStringList aussprachePhone(const QString& w)
 {
     if (const auto it = ausnahmen().constFind(w); it != ausnahmen().cend())
         return it->split(u' ');
+    for (const QString& teil : zahlTeile) {
+        if (const qsizetype an = w.indexOf(teil); an >= 0 && w.size() > teil.size()) {
+            QStringList p;
+            if (an > 0)
+                p << aussprachePhone(w.left(an));
+            p << regeln(teil);
+            if (const qsizetype rest = an + teil.size(); rest < w.size())
+                p << aussprachePhone(w.mid(rest));
+            return p;
+        }
+    }
     for (const QString& teil : zweiteTeile) {
-        if (w.size() >= teil.size() + 3 && w.endsWith(teil)) {
+        // A part of three letters is one only after a consonant: "Duschgel", but not the "-gel" of
+        // "Geflügel" or "Riegel".
+        if (w.size() >= teil.size() + 3 && w.endsWith(teil)
+            && (teil.size() > 3 || !istVokal(w[w.size() - teil.size() - 1]))) {
             QString vorne = w.left(w.size() - teil.size());
             // A linking "s" or "n" stays with the first part.
             return aussprachePhone(vorne) + aussprachePhone(teil);
