@@ -3,7 +3,8 @@
 # in build-fuzz/korpus/<target>/ (findings in build-fuzz/korpus/funde/<target>/).
 #
 # Usage: scripts/fuzz-long.sh [seconds-per-target, default 3600] [target ...]
-#   FUZZ_RUNS=10000000 scripts/fuzz-long.sh 0 artikel_liste   stops after that many executions instead.
+#   FUZZ_RUNS=10000000 scripts/fuzz-long.sh 0 artikel_liste   stops after that many executions instead;
+#   FUZZ_RUNS=10000000 scripts/fuzz-long.sh 7200 liste_csv     stops at whichever comes first.
 # Targets run one after the other, each on one core at low priority; run several copies of this
 # script with different targets to use more cores.
 set -euo pipefail
@@ -26,6 +27,9 @@ korpus="$here/build-fuzz/korpus"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1:malloc_context_size=0}"
 mkdir -p "$korpus"
 if [ -n "${FUZZ_RUNS:-}" ]; then
+  if [ "$sekunden" -gt 0 ]; then
+    exec "$here/scripts/fuzz.sh" -k "$korpus" -r "$FUZZ_RUNS" -t "$sekunden" "$@"
+  fi
   exec "$here/scripts/fuzz.sh" -k "$korpus" -r "$FUZZ_RUNS" "$@"
 fi
 exec "$here/scripts/fuzz.sh" -k "$korpus" -t "$sekunden" "$@"

@@ -4,7 +4,7 @@
 # Usage: scripts/fuzz.sh [-d build-dir] [-t seconds-per-target] [-r runs-per-target] [-k corpus-dir]
 #                        [target ...]
 #   Every target first runs each input of its committed corpus (fuzz/corpus/<target>/) once, then
-#   fuzzes for the given seconds (default 4) or number of runs. New inputs go to <corpus-dir>/<target>
+#   fuzzes for the given seconds (default 4) or number of runs (both given: whichever ends first). New inputs go to <corpus-dir>/<target>
 #   (default: a temporary folder, removed afterwards); the committed corpus is only read. A finding
 #   is kept as <corpus-dir or build-dir>/funde/<target>/crash-… and the script ends with status 1.
 #   Without targets, all targets listed in <build-dir>/fuzz/targets.txt run, one after the other,
@@ -12,7 +12,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-fuzz"
-sekunden=4
+sekunden=""
 laeufe=""
 korpus=""
 while getopts "d:t:r:k:" opt; do
@@ -58,7 +58,9 @@ while IFS=$'\t' read -r name binary corpus dict; do
   mkdir -p "$korpus/$name" "$funde/$name"
   optionen=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "-artifact_prefix=$funde/$name/")
   [ -n "$dict" ] && optionen+=("-dict=$dict")
-  if [ -n "$laeufe" ]; then optionen+=("-runs=$laeufe"); else optionen+=("-max_total_time=$sekunden"); fi
+  [ -n "$laeufe" ] && optionen+=("-runs=$laeufe")
+  if [ -n "$sekunden" ]; then optionen+=("-max_total_time=$sekunden")
+  elif [ -z "$laeufe" ]; then optionen+=("-max_total_time=4"); fi
   log="$korpus/$name.log"
   # The committed inputs once each (a regression run), then the fuzzing itself.
   if ! TMPDIR="$ziel_tmp" nice "$binary" -runs=0 "${optionen[@]:0:4}" "$corpus" >"$log" 2>&1 \
