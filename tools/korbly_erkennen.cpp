@@ -1,13 +1,16 @@
-// korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen DATEI] DATEI.wav…
+// korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen DATEI] [--dekoder "-NAME WERT …"] DATEI.wav…
 // korbly-erkennen --regeln WORT…
+// korbly-erkennen --namen [de|en]
 //
 // Runs the offline recogniser with the grammar of the default data (standard products and
 // categories) over WAV files, fed in 100 ms pieces as from a microphone, and prints per file its
 // name, a tab and the recognised text as a voice text field would receive it. With --zeiten, the
 // grammar build time and the ratio of decoding time to audio length go to the error output; with
 // --grammatik, the grammar and the pronunciation of every word are printed first; --aussprachen
-// replaces or adds pronunciations (and the grammar) from a file, for trying them without a rebuild.
-// --regeln prints the pronunciation the German rules give each word (a tab between word and phones).
+// replaces or adds pronunciations (and the grammar) from a file, for trying them without a rebuild;
+// --dekoder gives decoder settings as on PocketSphinx's command line that replace the program's own.
+// --regeln prints the pronunciation the German rules give each word (a tab between word and phones);
+// --namen prints the names of the default data the grammar is made from (for making phrase sets).
 
 #include "core/models/standard_daten.h"
 #include "core/platform/sprache/grammatik.h"
@@ -138,10 +141,18 @@ int main(int argc, char** argv)
             std::printf("%s\t%s\n", wort.toUtf8().constData(), deutscheAussprache(wort).toUtf8().constData());
         return 0;
     }
+    if (!argumente.isEmpty() && argumente.first() == u"--namen"_s) {
+        // The names of the default data the grammar is made from, one a line: for making phrase sets.
+        const GrammatikQuellen q = standardQuellen(argumente.value(1, u"de"_s));
+        for (const QString& name : q.kategorieNamen + q.produktNamen)
+            std::printf("%s\n", name.toUtf8().constData());
+        return 0;
+    }
     QString sprache = u"de"_s;
     bool zeiten = false;
     bool grammatikZeigen = false;
     QString ausspracheDatei;
+    QStringList einstellungen;
     QStringList dateien;
     for (qsizetype i = 0; i < argumente.size(); ++i) {
         if (argumente[i] == u"--sprache"_s && i + 1 < argumente.size()) {
@@ -152,15 +163,17 @@ int main(int argc, char** argv)
             grammatikZeigen = true;
         } else if (argumente[i] == u"--aussprachen"_s && i + 1 < argumente.size()) {
             ausspracheDatei = argumente[++i];
+        } else if (argumente[i] == u"--dekoder"_s && i + 1 < argumente.size()) {
+            einstellungen << argumente[++i].split(u' ', Qt::SkipEmptyParts);
         } else if (argumente[i].startsWith(u"--"_s)) {
-            std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] FILE.wav... | --regeln WORD...\n");
+            std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] [--dekoder \"-NAME VALUE ...\"] FILE.wav... | --regeln WORD... | --namen [de|en]\n");
             return 2;
         } else {
             dateien << argumente[i];
         }
     }
     if ((dateien.isEmpty() && !grammatikZeigen) || (sprache != u"de"_s && sprache != u"en"_s)) {
-        std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] FILE.wav... | --regeln WORD...\n");
+        std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] [--dekoder \"-NAME VALUE ...\"] FILE.wav... | --regeln WORD... | --namen [de|en]\n");
         return 2;
     }
     const SphinxModell modell = findeSphinxModell();
@@ -184,7 +197,7 @@ int main(int argc, char** argv)
     }
     QString fehler;
     uhr.restart();
-    auto dekoder = erzeugeSphinxDekoder(modell, grammatik, &fehler);
+    auto dekoder = erzeugeSphinxDekoder(modell, grammatik, &fehler, einstellungen);
     const qint64 ladenNs = uhr.nsecsElapsed();
     if (!dekoder) {
         std::fprintf(stderr, "korbly-erkennen: %s\n", qPrintable(fehler));

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include <vector>
+
 #ifdef KORBLY_HAT_POCKETSPHINX
 #include <pocketsphinx.h>
 #endif
@@ -31,7 +33,8 @@ public:
             cmd_ln_free_r(_konfiguration);
     }
 
-    bool oeffne(const SphinxModell& modell, const Grammatik& grammatik, QString* fehler)
+    bool oeffne(const SphinxModell& modell, const Grammatik& grammatik, const QStringList& einstellungen,
+                QString* fehler)
     {
         // The first dictionary holds the words of the first grammar; later grammars add theirs.
         QTemporaryFile woerterbuch(QDir::tempPath() + u"/korbly-woerter-XXXXXX.dict"_s);
@@ -49,9 +52,32 @@ public:
         const QByteArray dict = QFile::encodeName(woerterbuch.fileName());
         // Dither: a perfectly silent input (zeros) would otherwise give the features no floor.
         // A silence probability far above the default keeps the decoder from filling pauses
-        // before and after the phrase with short words of the grammar.
-        _konfiguration = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict", dict.constData(),
-                                     "-logfn", "/dev/null", "-dither", "yes", "-silprob", "0.5", nullptr);
+        // before and after the phrase with short words of the grammar. Phone and word insertion
+        // penalties below the defaults (1.0 and 0.65) keep it from taking a long name of the grammar
+        // for a short one ("drei mal Brot" heard as "drei mal Ricotta"): with them 223 instead of 208
+        // of 309 phrases of two sets spoken apart from the test set came out exact.
+        QList<QByteArray> argumente{"korbly", "-hmm", hmm, "-dict", dict, "-logfn", "/dev/null", "-dither", "yes",
+                                    "-silprob", "0.5", "-pip", "0.35", "-wip", "0.2"};
+        // Settings come in pairs of name and value; one given again replaces the program's own.
+        for (qsizetype i = 0; i + 1 < einstellungen.size(); i += 2) {
+            const QByteArray name = einstellungen[i].toUtf8();
+            for (qsizetype k = 1; k + 1 < argumente.size(); k += 2) {
+                if (argumente[k] == name) {
+                    argumente.remove(k, 2);
+                    break;
+                }
+            }
+            argumente << name << einstellungen[i + 1].toUtf8();
+        }
+        if (einstellungen.size() % 2 != 0) {
+            if (fehler)
+                *fehler = u"the decoder setting %1 has no value"_s.arg(einstellungen.last());
+            return false;
+        }
+        std::vector<char*> argv;
+        for (QByteArray& a : argumente)
+            argv.push_back(a.data());
+        _konfiguration = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), TRUE);
         if (!_konfiguration) {
             if (fehler)
                 *fehler = u"the recogniser's configuration was refused"_s;
@@ -161,7 +187,7 @@ SphinxModell findeSphinxModell()
 }
 
 std::unique_ptr<SprachDekoder> erzeugeSphinxDekoder(const SphinxModell& modell, const Grammatik& grammatik,
-                                                    QString* fehler)
+                                                    QString* fehler, const QStringList& einstellungen)
 {
     if (!modell.vorhanden()) {
         if (fehler)
@@ -169,7 +195,7 @@ std::unique_ptr<SprachDekoder> erzeugeSphinxDekoder(const SphinxModell& modell, 
         return nullptr;
     }
     auto dekoder = std::make_unique<SphinxDekoder>();
-    if (!dekoder->oeffne(modell, grammatik, fehler))
+    if (!dekoder->oeffne(modell, grammatik, einstellungen, fehler))
         return nullptr;
     return dekoder;
 }
@@ -181,7 +207,8 @@ SphinxModell findeSphinxModell()
     return {};
 }
 
-std::unique_ptr<SprachDekoder> erzeugeSphinxDekoder(const SphinxModell&, const Grammatik&, QString* fehler)
+std::unique_ptr<SprachDekoder> erzeugeSphinxDekoder(const SphinxModell&, const Grammatik&, QString* fehler,
+                                                    const QStringList&)
 {
     if (fehler)
         *fehler = u"the program was built without PocketSphinx"_s;

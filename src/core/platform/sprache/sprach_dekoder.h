@@ -74,9 +74,11 @@ struct SphinxModell
 // acoustic model folder, for tests).
 SphinxModell findeSphinxModell();
 
-// A PocketSphinx decoder for the grammar, or null when the model is missing or the grammar cannot
-// be loaded (`fehler` then says why, if given). Nothing is logged to the terminal.
+// A PocketSphinx decoder for the grammar, or null when the model is missing, the grammar cannot
+// be loaded or a setting is refused (`fehler` then says why, if given). `einstellungen` are decoder
+// settings as on PocketSphinx's command line ("-pip", "0.5", …) that replace the program's own, for
+// tuning with korbly-erkennen. Nothing is logged to the terminal.
 std::unique_ptr<SprachDekoder> erzeugeSphinxDekoder(const SphinxModell& modell, const Grammatik& grammatik,
-                                                    QString* fehler = nullptr);
+                                                    QString* fehler = nullptr, const QStringList& einstellungen = {});
 
 } // namespace korbly
