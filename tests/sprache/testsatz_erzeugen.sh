@@ -17,9 +17,9 @@ trap 'rm -f "$roh" "$gepolstert"' EXIT
 while IFS=$'\t' read -r datei stimme tempo gesprochen erwartet; do
   [[ -z "$datei" || "$datei" == \#* ]] && continue
   espeak-ng -v "$stimme" -s "$tempo" -w "$roh" -- "$gesprochen"
-  sox -q "$roh" -r 16000 -c 1 -b 16 -e signed-integer "$gepolstert" pad 0.3 0.5
+  sox -R -q "$roh" -r 16000 -c 1 -b 16 -e signed-integer "$gepolstert" pad 0.3 0.5
   dauer="$(soxi -D "$gepolstert")"
-  sox -q -m "$gepolstert" \
+  sox -R -q -m "$gepolstert" \
       "|sox -R -n -r 16000 -c 1 -p synth $dauer pinknoise vol 0.01" \
       -b 16 -e signed-integer "$out/$datei.wav"
 done < "$here/phrasen.tsv"
