@@ -52,12 +52,13 @@ public:
         const QByteArray dict = QFile::encodeName(woerterbuch.fileName());
         // Dither: a perfectly silent input (zeros) would otherwise give the features no floor.
         // A silence probability far above the default keeps the decoder from filling pauses
-        // before and after the phrase with short words of the grammar. Phone and word insertion
-        // penalties below the defaults (1.0 and 0.65) keep it from taking a long name of the grammar
-        // for a short one ("drei mal Brot" heard as "drei mal Ricotta"): with them 223 instead of 208
-        // of 309 phrases of two sets spoken apart from the test set came out exact.
+        // before and after the phrase with short words of the grammar. A phone insertion penalty
+        // below the default (1.0) keeps it from taking a long name of the grammar for a short one
+        // ("drei mal Brot" heard as "drei mal Ricotta"): with it 218 instead of 208 of 309 phrases of
+        // two sets spoken apart from the test set came out exact. A lower word insertion penalty as
+        // well gained five more there, but made live dictation through a microphone unsteady.
         QList<QByteArray> argumente{"korbly", "-hmm", hmm, "-dict", dict, "-logfn", "/dev/null", "-dither", "yes",
-                                    "-silprob", "0.5", "-pip", "0.35", "-wip", "0.2"};
+                                    "-silprob", "0.5", "-pip", "0.35"};
         // Settings come in pairs of name and value; one given again replaces the program's own.
         for (qsizetype i = 0; i + 1 < einstellungen.size(); i += 2) {
             const QByteArray name = einstellungen[i].toUtf8();
