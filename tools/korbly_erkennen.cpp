@@ -132,6 +132,9 @@ bool ersetzeAussprachen(Grammatik& grammatik, const QString& pfad)
 
 } // namespace
 
+constexpr const char* nutzung = "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] "
+                                "[--dekoder \"-NAME VALUE ...\"] FILE.wav... | --regeln WORD... | --namen [de|en]\n";
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -166,14 +169,14 @@ int main(int argc, char** argv)
         } else if (argumente[i] == u"--dekoder"_s && i + 1 < argumente.size()) {
             einstellungen << argumente[++i].split(u' ', Qt::SkipEmptyParts);
         } else if (argumente[i].startsWith(u"--"_s)) {
-            std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] [--dekoder \"-NAME VALUE ...\"] FILE.wav... | --regeln WORD... | --namen [de|en]\n");
+            std::fputs(nutzung, stderr);
             return 2;
         } else {
             dateien << argumente[i];
         }
     }
     if ((dateien.isEmpty() && !grammatikZeigen) || (sprache != u"de"_s && sprache != u"en"_s)) {
-        std::fprintf(stderr, "usage: korbly-erkennen [--sprache de|en] [--zeiten] [--grammatik] [--aussprachen FILE] [--dekoder \"-NAME VALUE ...\"] FILE.wav... | --regeln WORD... | --namen [de|en]\n");
+        std::fputs(nutzung, stderr);
         return 2;
     }
     const SphinxModell modell = findeSphinxModell();

@@ -2,11 +2,12 @@
 # A check of a change to the recogniser against phrases apart from the test set (not run by the
 # tests): every name of the default data alone, and 150 counts with names ("drei mal Brot",
 # "zwölf Brot", "Brot okay"), each with an espeak-ng German voice and speed drawn at random (fixed
-# seed, so every run speaks the same), with the noise of testsatz_erzeugen.sh. A change that helps
+# seed, so every run speaks the same), spoken by testsatz_erzeugen.sh. A change that helps
 # the test set but not these has learnt the test set. Prints the share exact per set and, with -v,
 # every miss.
 # Usage: gegenprobe.sh [-v] PATH-TO-korbly-erkennen [korbly-erkennen options, e.g. --dekoder "-pip 0.5"]
 set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 zeigen=0
 [ "${1:-}" == "-v" ] && { zeigen=1; shift; }
 erkennen="${1:?usage: gegenprobe.sh [-v] korbly-erkennen [options]}"
@@ -37,20 +38,13 @@ for i in range(150):
 for name, satz in (('namen', namenSatz), ('zahlen', zahlSatz)):
     with open(f'{arbeit}/{name}.tsv', 'w') as f:
         for zeile in satz:
-            f.write('\t'.join(map(str, zeile)) + '\n')
+            f.write('\t'.join(map(str, zeile + (zeile[3],))) + '\n')
 EOF
-roh="$arbeit/roh.wav"
-gepolstert="$arbeit/gepolstert.wav"
 for satz in namen zahlen; do
-  mkdir -p "$arbeit/$satz"
+  "$here/testsatz_erzeugen.sh" "$arbeit/$satz" "$arbeit/$satz.tsv" 2>/dev/null
   dateien=()
   declare -A erwartet=()
-  while IFS=$'\t' read -r datei stimme tempo text; do
-    espeak-ng -v "$stimme" -s "$tempo" -w "$roh" -- "$text"
-    sox -R -q "$roh" -r 16000 -c 1 -b 16 -e signed-integer "$gepolstert" pad 0.3 0.5
-    dauer="$(soxi -D "$gepolstert")"
-    sox -R -q -m "$gepolstert" "|sox -R -n -r 16000 -c 1 -p synth $dauer pinknoise vol 0.01" \
-        -b 16 -e signed-integer "$arbeit/$satz/$datei.wav" 2>/dev/null
+  while IFS=$'\t' read -r datei _ _ _ text; do
     dateien+=("$arbeit/$satz/$datei.wav")
     erwartet["$datei"]="$text"
   done < "$arbeit/$satz.tsv"

@@ -3,10 +3,11 @@
 # 16 kHz mono 16-bit WAV file, with a little silence before and after and the faint background noise
 # of a quiet room under it, as from a microphone (the recogniser does worse on the synthesiser's
 # perfectly silent pauses than on anything a microphone delivers).
-# Usage: testsatz_erzeugen.sh OUTPUT-FOLDER
+# Usage: testsatz_erzeugen.sh OUTPUT-FOLDER [PHRASES-FILE, default phrasen.tsv beside this script]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-out="${1:?usage: testsatz_erzeugen.sh OUTPUT-FOLDER}"
+out="${1:?usage: testsatz_erzeugen.sh OUTPUT-FOLDER [PHRASES-FILE]}"
+phrasen="${2:-$here/phrasen.tsv}"
 for tool in espeak-ng sox; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
@@ -22,4 +23,4 @@ while IFS=$'\t' read -r datei stimme tempo gesprochen erwartet; do
   sox -R -q -m "$gepolstert" \
       "|sox -R -n -r 16000 -c 1 -p synth $dauer pinknoise vol 0.01" \
       -b 16 -e signed-integer "$out/$datei.wav"
-done < "$here/phrasen.tsv"
+done < "$phrasen"

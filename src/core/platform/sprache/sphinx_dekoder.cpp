@@ -59,8 +59,13 @@ public:
         // well gained five more there, but made live dictation through a microphone unsteady.
         QList<QByteArray> argumente{"korbly", "-hmm", hmm, "-dict", dict, "-logfn", "/dev/null", "-dither", "yes",
                                     "-silprob", "0.5", "-pip", "0.35"};
+        if (einstellungen.size() % 2 != 0) {
+            if (fehler)
+                *fehler = u"the decoder setting %1 has no value"_s.arg(einstellungen.last());
+            return false;
+        }
         // Settings come in pairs of name and value; one given again replaces the program's own.
-        for (qsizetype i = 0; i + 1 < einstellungen.size(); i += 2) {
+        for (qsizetype i = 0; i < einstellungen.size(); i += 2) {
             const QByteArray name = einstellungen[i].toUtf8();
             for (qsizetype k = 1; k + 1 < argumente.size(); k += 2) {
                 if (argumente[k] == name) {
@@ -69,11 +74,6 @@ public:
                 }
             }
             argumente << name << einstellungen[i + 1].toUtf8();
-        }
-        if (einstellungen.size() % 2 != 0) {
-            if (fehler)
-                *fehler = u"the decoder setting %1 has no value"_s.arg(einstellungen.last());
-            return false;
         }
         std::vector<char*> argv;
         for (QByteArray& a : argumente)
