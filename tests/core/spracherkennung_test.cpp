@@ -266,6 +266,40 @@ TEST(Grammatik, mengenWieSieGesagtWerden)
     EXPECT_EQ(mitEin.size() + mitEine.size(), alle.size());
 }
 
+TEST(DeutscheAussprache, zweiteMitVokalisiertemR)
+{
+    // An "r" after a long vowel (not a) before a consonant or the end is also heard as the vowel AH;
+    // after a short vowel, before a vowel and after a long a it stays; a compound's parts each
+    // follow the rule.
+    const std::pair<const char16_t*, const char16_t*> faelle[] = {
+        {u"Bier", u"B IY AH"},
+        {u"Uhr", u"UW AH"},
+        {u"Tür", u"T IY AH"},
+        {u"Meer", u"M IY AH"},
+        {u"Toilettenpapier", u"T OW AA L EY T AH N P AA P IY AH"},
+        {u"Birne", u""},
+        {u"Wurst", u""},
+        {u"Erdbeeren", u""},
+        {u"Paar", u""},
+        {u"Quark", u""},
+    };
+    for (const auto& [wort, zweite] : faelle) {
+        const QString w = QString::fromUtf16(wort);
+        EXPECT_EQ(zweiteDeutscheAussprache(w), QString::fromUtf16(zweite)) << qPrintable(w);
+        // the first pronunciation keeps the consonant
+        EXPECT_TRUE(deutscheAussprache(w).split(u' ').contains(u"R"_s)) << qPrintable(w);
+    }
+
+    // Names get it in the grammar; the number words, said in every count, keep one pronunciation.
+    GrammatikQuellen q;
+    q.produktNamen = {u"Bier"_s, u"Birne"_s};
+    const Grammatik g = baueGrammatik(ErkennungsSprache::deutsch, q, {});
+    EXPECT_EQ(phoneText(g, u"bier(2)"_s), u"B IY AH"_s);
+    EXPECT_EQ(phoneText(g, u"bier"_s), u"B IY R"_s);
+    for (const QString& t : {u"birne(2)"_s, u"vier(2)"_s, u"n4(2)"_s})
+        EXPECT_TRUE(phoneText(g, t).isEmpty()) << qPrintable(t);
+}
+
 TEST(Grammatik, anzeigeTextSchreibtWieDieDaten)
 {
     GrammatikQuellen q;

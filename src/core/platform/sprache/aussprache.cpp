@@ -3,13 +3,16 @@
 // the ach-sound [x] becomes HH, the ich-sound [ç] SH, [ø] ER, the vocalised final "-er" AH. The
 // German front vowels are closer and purer than their English neighbours, and the model hears them
 // one step up: long [eː] as IY rather than the gliding EY, [ɛ] and [ɛː] (short e, ä) as EY, short
-// [ɪ] as IY, and long [yː], a front vowel, as IY; short [ʏ] stays UH.
+// [ɪ] as IY, and long [yː], a front vowel, as IY; short [ʏ] stays UH. An "r" after a long vowel at
+// the end of a syllable is often said as the vowel [ɐ] ("Bier" [biːɐ̯]): such words get that, AH, as
+// their second pronunciation (not after a long a, with which it merges).
 
 #include "core/platform/sprache/grammatik.h"
 
 #include <QHash>
 
 #include <array>
+#include <utility>
 
 namespace korbly {
 
@@ -56,16 +59,14 @@ const QHash<QString, QString>& ausnahmen()
     return t;
 }
 
-// Second pronunciations of short names the model often confuses with others, written as the grammar
-// token: the [ç] of "Milch" after a lax vowel, the uvular r of "Brot" as a breath, "Zero" said the
-// German way, the long e of "Kekse".
+// Second pronunciations of short names the model often confuses with others: the [ç] of "Milch"
+// after a lax vowel, the uvular r of "Brot" as a breath, "Zero" said the German way.
 const QHash<QString, QString>& zweiteAussprachen()
 {
     static const QHash<QString, QString> t{
         {u"milch"_s, u"M IH L SH"_s},
         {u"brot"_s, u"B HH OW T"_s},
         {u"zero"_s, u"T S EY R OW"_s},
-        {u"kekse"_s, u"K EY K S AH"_s},
     };
     return t;
 }
@@ -118,8 +119,9 @@ bool istLang(const QString& w, qsizetype i, qsizetype n)
 }
 
 // The rules for one part of a word (no compound split inside); a "sp"/"st" at its start is said
-// "schp"/"scht".
-QStringList regeln(const QString& w)
+// "schp"/"scht". With `rVokalisiert` an "r" after a long vowel other than a and before a consonant
+// or the end is the vowel AH.
+QStringList regeln(const QString& w, bool rVokalisiert)
 {
     QStringList p;
     const qsizetype n = w.size();
@@ -153,8 +155,10 @@ QStringList regeln(const QString& w)
     };
 
     qsizetype i = 0;
+    bool nachLangemVokal = false; // the sound just spoken is a long vowel
     while (i < n) {
         const QChar c = w[i];
+        const bool langDavor = std::exchange(nachLangemVokal, false);
         const QChar vorher = zeichen(i - 1);
         // "-ig" at the end: the ich-sound, the vowel before it raised towards [i] as the tongue
         // moves up for the palatal fricative.
@@ -167,6 +171,7 @@ QStringList regeln(const QString& w)
         if (an(i, u"ie")) {
             p << u"IY"_s;
             i += 2;
+            nachLangemVokal = true;
             continue;
         }
         if (an(i, u"ei") || an(i, u"ai") || an(i, u"ey") || an(i, u"ay")) {
@@ -222,9 +227,12 @@ QStringList regeln(const QString& w)
             }
             p << phon;
             i += laenge;
+            nachLangemVokal = lang && phon != u"AH"_s;
             // A lengthening "h" is silent.
-            if (zeichen(i) == u'h' && !istVokal(zeichen(i + 1)))
+            if (zeichen(i) == u'h' && !istVokal(zeichen(i + 1))) {
                 ++i;
+                nachLangemVokal = true;
+            }
             continue;
         }
         // Consonant groups.
@@ -326,7 +334,12 @@ QStringList regeln(const QString& w)
         case u'm': p << u"M"_s; break;
         case u'n': p << u"N"_s; break;
         case u'p': p << u"P"_s; break;
-        case u'r': p << u"R"_s; break;
+        case u'r':
+            if (rVokalisiert && langDavor && p.last() != u"AA"_s && laenge == 1 && !istVokal(zeichen(danach)))
+                p << u"AH"_s;
+            else
+                p << u"R"_s;
+            break;
         case u's':
             if (laenge == 1 && istVokal(zeichen(danach)) && (i == 0 || istVokal(vorher) || vorher == u'l'
                                                               || vorher == u'n' || vorher == u'r'))
@@ -348,7 +361,7 @@ QStringList regeln(const QString& w)
 }
 
 // Splits a compound before a known second part and speaks both parts by the rules.
-QStringList aussprachePhone(const QString& w)
+QStringList aussprachePhone(const QString& w, bool rVokalisiert)
 {
     if (const auto it = ausnahmen().constFind(w); it != ausnahmen().cend())
         return it->split(u' ');
@@ -356,10 +369,10 @@ QStringList aussprachePhone(const QString& w)
         if (const qsizetype an = w.indexOf(teil); an >= 0 && w.size() > teil.size()) {
             QStringList p;
             if (an > 0)
-                p << aussprachePhone(w.left(an));
-            p << regeln(teil);
+                p << aussprachePhone(w.left(an), rVokalisiert);
+            p << regeln(teil, rVokalisiert);
             if (const qsizetype rest = an + teil.size(); rest < w.size())
-                p << aussprachePhone(w.mid(rest));
+                p << aussprachePhone(w.mid(rest), rVokalisiert);
             return p;
         }
     }
@@ -370,46 +383,54 @@ QStringList aussprachePhone(const QString& w)
             && (teil.size() > 3 || !istVokal(w[w.size() - teil.size() - 1]))) {
             QString vorne = w.left(w.size() - teil.size());
             // A linking "s" or "n" stays with the first part.
-            return aussprachePhone(vorne) + aussprachePhone(teil);
+            return aussprachePhone(vorne, rVokalisiert) + aussprachePhone(teil, rVokalisiert);
         }
     }
     // Unstressed prefixes "be", "ge" before a consonant: the "e" is a schwa.
     if (w.size() > 4 && (w.startsWith(u"ge"_s) || w.startsWith(u"be"_s)) && !istVokal(w[2]) && w[2] != u'h'
         && w[2] != u'l' && w[2] != u'r') {
         QStringList p{w[0] == u'g' ? u"G"_s : u"B"_s, u"AH"_s};
-        return p + aussprachePhone(w.mid(2));
+        return p + aussprachePhone(w.mid(2), rVokalisiert);
     }
-    return regeln(w);
+    return regeln(w, rVokalisiert);
+}
+
+// The word in lower case letters without accents (umlauts and ß stay).
+QString buchstaben(const QString& wort)
+{
+    QString w;
+    for (const QChar c : wort.toLower()) {
+        if (!c.isLetter())
+            continue;
+        if (c == u'ä' || c == u'ö' || c == u'ü' || c == u'ß') {
+            w.append(c);
+            continue;
+        }
+        // Accents of loan words ("fraîche", "crème") go.
+        const QString zerlegt = QString(c).normalized(QString::NormalizationForm_D);
+        if (!zerlegt.isEmpty() && zerlegt[0].unicode() < 128)
+            w.append(zerlegt[0]);
+    }
+    return w;
 }
 
 } // namespace
 
 QString deutscheAussprache(const QString& wort)
 {
-    QString w;
-    for (const QChar c : wort.toLower()) {
-        if (c.isLetter())
-            w.append(c);
-    }
-    // Accents of loan words ("fraîche", "crème") go; umlauts and ß stay.
-    QString ohneAkzente;
-    for (const QChar c : w) {
-        if (c == u'ä' || c == u'ö' || c == u'ü' || c == u'ß') {
-            ohneAkzente.append(c);
-            continue;
-        }
-        const QString zerlegt = QString(c).normalized(QString::NormalizationForm_D);
-        if (!zerlegt.isEmpty() && zerlegt[0].unicode() < 128)
-            ohneAkzente.append(zerlegt[0]);
-    }
-    if (ohneAkzente.isEmpty())
-        return {};
-    return aussprachePhone(ohneAkzente).join(u' ');
+    const QString w = buchstaben(wort);
+    return w.isEmpty() ? QString() : aussprachePhone(w, false).join(u' ');
 }
 
-QString zweiteDeutscheAussprache(const QString& token)
+QString zweiteDeutscheAussprache(const QString& wort)
 {
-    return zweiteAussprachen().value(token);
+    const QString w = buchstaben(wort);
+    if (const auto it = zweiteAussprachen().constFind(w); it != zweiteAussprachen().cend())
+        return *it;
+    if (w.isEmpty())
+        return {};
+    const QString vokalisiert = aussprachePhone(w, true).join(u' ');
+    return vokalisiert != aussprachePhone(w, false).join(u' ') ? vokalisiert : QString();
 }
 
 } // namespace korbly

@@ -117,9 +117,13 @@ public:
     {
         if (_woerterbuch)
             return _woerterbuch->value(token(wort));
-        // Short words in capitals and words without a vowel are abbreviations: spelt.
-        const bool kuerzel = (wort.size() <= 3 && wort == wort.toUpper() && wort.size() > 1) || !hatVokal(wort);
-        return kuerzel ? buchstabiert(wort) : deutscheAussprache(wort);
+        return kuerzel(wort) ? buchstabiert(wort) : deutscheAussprache(wort);
+    }
+
+    // Short words in capitals and words without a vowel are abbreviations: spelt.
+    static bool kuerzel(const QString& wort)
+    {
+        return (wort.size() <= 3 && wort == wort.toUpper() && wort.size() > 1) || !hatVokal(wort);
     }
 
     // Adds one word with the token `t` (its pronunciation taken from `gesprochen`); false when it
@@ -181,6 +185,12 @@ public:
                 return {};
         for (const auto& [t, wort] : teile) {
             neuesWort(t, wort);
+            // German words of names get their second pronunciation by the rules (the number words,
+            // said in every count, keep one: a second "vier" cost more than it gained).
+            if (!_woerterbuch && !kuerzel(wort) && !_zweite.contains(t))
+                if (const QString zweite = zweiteDeutscheAussprache(wort);
+                    !zweite.isEmpty() && zweite != _aussprachen.value(t))
+                    _zweite.insert(t, zweite);
             tokens << t;
             if (!_wortAnzeige.contains(t))
                 _wortAnzeige.insert(t, wort);
@@ -200,7 +210,7 @@ public:
         // Second pronunciations go into the decoder's dictionary as "word(2)".
         if (_sprache == ErkennungsSprache::deutsch)
             for (const QString& t : _reihenfolge)
-                if (const QString zweite = _zweite.value(t, zweiteDeutscheAussprache(t)); !zweite.isEmpty())
+                if (const QString zweite = _zweite.value(t); !zweite.isEmpty())
                     g.aussprachen.emplace_back(t + u"(2)"_s, zweite);
         for (const QString& t : _anzeigeReihenfolge)
             g.anzeige.emplace_back(t, _anzeige.value(t));

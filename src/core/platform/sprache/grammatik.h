@@ -24,8 +24,9 @@ Grammatik baueGrammatik(ErkennungsSprache sprache, const GrammatikQuellen& quell
 // The English-model phones of one German word by the letter-to-sound rules (and the exceptions).
 QString deutscheAussprache(const QString& wort);
 
-// A second pronunciation of the German grammar token `token` beside the one by the rules, for short
-// names that are otherwise heard as other words; empty for most words.
-QString zweiteDeutscheAussprache(const QString& token);
+// A second pronunciation of the German word beside the one by the rules: that with a vocalised "r"
+// ("Bier"), or one from a small table for short names that are otherwise heard as other words; empty
+// for most words.
+QString zweiteDeutscheAussprache(const QString& wort);
 
 } // namespace korbly
