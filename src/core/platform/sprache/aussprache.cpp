@@ -427,7 +427,7 @@ QString zweiteDeutscheAussprache(const QString& wort)
     const QString w = buchstaben(wort);
     if (const auto it = zweiteAussprachen().constFind(w); it != zweiteAussprachen().cend())
         return *it;
-    if (w.isEmpty())
+    if (!w.contains(u'r'))
         return {};
     const QString vokalisiert = aussprachePhone(w, true).join(u' ');
     return vokalisiert != aussprachePhone(w, false).join(u' ') ? vokalisiert : QString();
